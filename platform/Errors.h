@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Base of every error the program raises on purpose. The handler guard shows message().
+class EQuorvelError : public std::exception
+{
+public:
+    explicit EQuorvelError(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+};
+
+// A serial or TCP transport failed: the transport's numeric code and its text description.
+class ETransportError : public EQuorvelError
+{
+public:
+    ETransportError(int code, const QString& description)
+        : EQuorvelError(QStringLiteral("Communication error %1: %2").arg(code).arg(description)),
+          m_code(code), m_description(description)
+    {
+    }
+    int code() const { return m_code; }
+    const QString& description() const { return m_description; }
+
+private:
+    int m_code;
+    QString m_description;
+};
+
+// A text that should have been a number was not.
+class EConvertError : public EQuorvelError
+{
+public:
+    using EQuorvelError::EQuorvelError;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The one handler guard. Every entry point that Qt calls into (action execute, timer tick,
+// control event, key, paint, close) runs its body through guarded(): an exception that
+// reaches it is shown in the standard error dialog and the program goes on. No exception
+// ever unwinds through a Qt frame.
+//
+// At most one error dialog is open at a time: an error raised while it is open (timers keep
+// ticking inside its modal loop) is added to the open dialog instead of stacking a new one.
+namespace Guard {
+
+// Runs body; reports any escaping exception. Returns false when one escaped.
+bool guarded(const std::function<void()>& body) noexcept;
+
+// Shows message in the standard error dialog (or adds it to the one already open).
+void reportError(const QString& message) noexcept;
+
+// Number of error dialogs currently open (0 or 1); for tests.
+int openErrorDialogs();
+
+} // namespace Guard

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "NameValueList.h"
+
+#include <QString>
+#include <QStringList>
+
+// The program's model of the robot: whether it is in test mode, and the queries that turn
+// the robot's replies into name/value lists and numbers. Every command goes through the one
+// RobotConnect; the model keeps no reference of its own to the link.
+class TRobotNeato
+{
+public:
+    // Believed to be in test mode. Kept in step by TRobotConnect::SendCommand, never written here.
+    bool TestMode = false;
+
+    // Sends "TestMode On" or "TestMode Off"; the reply is discarded.
+    void SetTestMode(bool Enable);
+
+    NameValueList GetButtons();
+    NameValueList GetDigitalSensors();
+    NameValueList GetAnalogSensors();
+    NameValueList GetCharger();
+    int GetFuelPercent();
+    double GetBatteryVoltage();
+    // Time of day as a fraction of a day (0 = midnight), or -1.
+    double GetTime();
+
+    // Reading of the replies, kept apart from the exchange so that reply texts can be checked
+    // directly. None of these ever fails: unreadable input gives the fixed defaults.
+
+    // Lines of a reply, cut at CR LF, lone CR and lone LF. An empty reply has no lines and a
+    // break at the very end adds no empty line; empty lines between breaks are kept.
+    static QStringList splitReplyLines(const QString& reply);
+    // GetButtons / GetDigitalSensors: "name,1" -> "name=True", "name,0" -> "name=False";
+    // the first two lines (echo and title) are dropped.
+    static NameValueList parseBooleanList(const QString& reply);
+    // GetAnalogSensors: one final comma dropped, every other comma -> "="; first two lines dropped.
+    static NameValueList parseValueList(const QString& reply);
+    // GetCharger: as parseValueList, but the first line is dropped only while more than one is
+    // left, so a short reply still gives something.
+    static NameValueList parseChargerList(const QString& reply);
+    // "FuelPercent" of a charger list: 0 for an empty list, 100 when missing or not an integer.
+    static int fuelPercentOf(const NameValueList& charger);
+    // "VBattV" of a charger list in volts ("." decimal separator, any locale); 0 when unreadable.
+    static double batteryVoltageOf(const NameValueList& charger);
+    // Time of day of a GetTime reply as a fraction of a day, or -1.
+    static double timeOfReply(const QString& reply);
+
+    // Strict decimal integer: optional "+" or "-", then ASCII digits, nothing else, within int.
+    static bool toDecimalInt(const QString& text, int* value);
+    // Strict decimal number with "." as separator: optional sign, digits with an optional
+    // fraction, optional exponent; no blanks, no group separators, finite.
+    static bool toDecimalDouble(const QString& text, double* value);
+};
+
+// The one robot model, created and owned by the controller.
+extern TRobotNeato* Robot;
