@@ -17,6 +17,7 @@ class TAction : public QObject
     Q_OBJECT
 public:
     explicit TAction(const QString& name, TActionList* list = nullptr);
+    ~TAction() override;
 
     QString category() const { return m_category; }
     void setCategory(const QString& c) { m_category = c; }
@@ -35,8 +36,8 @@ public:
     std::function<void()> onExecute; // may be empty: the action then only lends caption and state
     std::function<void()> onUpdate;  // runs when the list does not handle the update itself
 
-    // Brings the action up to date (list handler, then own handler); when it is then enabled
-    // and has an execute handler: toggles checked if auto-check, runs the handler, returns true.
+    // Brings the action up to date (list handler, then own handler); when it is then enabled:
+    // toggles checked if auto-check and, when it has an execute handler, runs it and returns true.
     // Runs inside the handler guard.
     bool execute();
     // The update step alone.
@@ -53,7 +54,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void syncControls();
+    friend class TActionList;
+
+    // source: the bound check box whose state change started the execution, if any.
+    bool executeFrom(QAbstractButton* source);
+    void syncControl(QAbstractButton* control);
+    void pushChecked();
     void controlToggled(QAbstractButton* control);
 
     TActionList* m_list = nullptr;
@@ -87,6 +93,9 @@ public:
     void updateAll();
 
 private:
+    friend class TAction;
+    void remove(TAction* action);
+
     QList<TAction*> m_actions;
     QMetaObject::Connection m_idleHook;
     bool m_updating = false;

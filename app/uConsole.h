@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+// The command console's rules, kept free of widgets.
+namespace Console {
+
+constexpr int kHistoryMax = 30;
+constexpr int kConsoleMaxLines = 1000;
+
+// 48 "=" and CR LF, written after answers and for "-" and "=".
+QString separatorLine();
+
+// Removes every character of code 0x20 or lower from both ends.
+QString trimControl(const QString& text);
+
+// Moves command to the top of history: an earlier entry equal to it ignoring the case of ASCII
+// letters is removed first; then the list is cut to the newest kHistoryMax entries.
+void pushHistory(QStringList& history, const QString& command);
+
+// The program's own answer to "!time", "!test", "-" and "="; null for every other command.
+QString ownAnswer(const QString& command, const QTime& now);
+
+// Repeat rule of one slot at one tick: true when the slot runs now. A period p runs every
+// p + 1 ticks; the counter is never reset by a change of period.
+bool repeatTick(qint32 period, qint32& counter);
+
+// The period a repeat box text stands for: its integer value, or 0 ("OFF", anything not a number).
+qint32 repeatPeriodOf(const QString& text);
+
+} // namespace Console

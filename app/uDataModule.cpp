@@ -1,0 +1,383 @@
+#include "uDataModule.h"
+
+#include "Dialogs.h"
+#include "Errors.h"
+#include "Guard.h"
+#include "uConnectionStream.h"
+#include "uConsole.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+#include "ustrres.h"
+
+#include <QDateTime>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <exception>
+
+TModuleMain* ModuleMain = nullptr;
+
+namespace {
+const QString kRobot = QStringLiteral("robot");
+}
+
+bool TSaveDialog::Execute()
+{
+    QString name = FileName;
+    if (!Dialogs::saveFile(Filter, InitialDir, name))
+        return false;
+    FileName = name;
+    return true;
+}
+
+TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("ModuleMain"));
+    ModuleMain = this;
+
+    ActionList1 = new TActionList(QStringLiteral("ActionList1"), this);
+    ActionList1->onUpdate = [this](TAction* a, bool& handled) { ActionList1Update(a, handled); };
+
+    using M = TModuleMain;
+    actScan = makeAction(QStringLiteral("actScan"), kRobot, QString(), &M::actScanExecute);
+    actSensors = makeAction(QStringLiteral("actSensors"), kRobot, QString(), &M::actSensorsExecute);
+    actConnect = makeAction(QStringLiteral("actConnect"), QStringLiteral("gui"), QStringLiteral("Connect"),
+                            &M::actConnectExecute);
+    actConnect->onUpdate = [this] { actConnectUpdate(); };
+    actDisconnect = makeAction(QStringLiteral("actDisconnect"), kRobot, QStringLiteral("Disconnect"),
+                               &M::actDisconnectExecute);
+    actSetSchedule = makeAction(QStringLiteral("actSetSchedule"), kRobot, QStringLiteral("Save Schedule"),
+                                &M::actSetScheduleExecute);
+    actGetSchedule = makeAction(QStringLiteral("actGetSchedule"), kRobot, QStringLiteral("Load schedule"),
+                                &M::actGetScheduleExecute);
+    actGetSchedule->setHint(QStringLiteral("Load schedule"));
+    actSetCurrentTime = makeAction(QStringLiteral("actSetCurrentTime"), kRobot,
+                                   QStringLiteral("Set time to Neato from computer"), &M::actSetCurrentTimeExecute);
+    actScanLDS = makeAction(QStringLiteral("actScanLDS"), QStringLiteral("testmode"), QStringLiteral("Scan LDS"),
+                            &M::actScanLDSExecute);
+    actRemoteControl = makeAction(QStringLiteral("actRemoteControl"), QStringLiteral("testmode"),
+                                  QStringLiteral("Remote Control (push arrows)"), &M::actRemoteControlExecute);
+    actChrSet100PercentBattery =
+        makeAction(QStringLiteral("actChrSet100PercentBattery"), QStringLiteral("robor_chr"),
+                   QStringLiteral("Set 100% Battery"), &M::actChrSet100PercentBatteryExecute);
+    actChrEnableVaccum = makeAction(QStringLiteral("actChrEnableVaccum"), QStringLiteral("robor_chr"),
+                                    QStringLiteral("Enable Vaccum Motor and Disconnect"), &M::actChrEnableVaccumExecute);
+    actChrEnableBrush = makeAction(QStringLiteral("actChrEnableBrush"), QStringLiteral("robor_chr"),
+                                   QStringLiteral("Enable Brush Motor and Disconnect"), &M::actChrEnableBrushExecute);
+    for (TAction* a : {actChrSet100PercentBattery, actChrEnableVaccum, actChrEnableBrush})
+        a->onUpdate = [this, a] { actChrCheck(a); };
+    actCopySensorData = makeAction(QStringLiteral("actCopySensorData"), QStringLiteral("gui"),
+                                   QStringLiteral("copy all"), &M::actCopySensorDataExecute);
+    actGetLifeStatLog = makeAction(QStringLiteral("actGetLifeStatLog"), kRobot, QStringLiteral("Get Log"),
+                                   &M::actGetLifeStatLogExecute);
+    actTestModeEnabled = makeAction(QStringLiteral("actTestModeEnabled"), kRobot,
+                                    QStringLiteral("Test mode enabled"), &M::actTestModeEnabledExecute);
+    actTestModeEnabled->setAutoCheck(true);
+    actBtnSendCmd = makeAction(QStringLiteral("actBtnSendCmd"), kRobot, QStringLiteral("Run"), nullptr);
+    actInitProgram = makeAction(QStringLiteral("actInitProgram"), QStringLiteral("system"), QString(),
+                                &M::actInitProgramExecute);
+
+    auto makeTimer = [this](const char* name, int interval, bool running, void (TModuleMain::*handler)()) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, [this, handler] { Guard::guarded([this, handler] { (this->*handler)(); }); });
+        if (running)
+            t->start();
+        return t;
+    };
+    TimerRunCmd = makeTimer("TimerRunCmd", 1000, true, &M::TimerRunCmdTimer);
+    TimerGetTime = makeTimer("TimerGetTime", 1000, true, &M::TimerGetTimeTimer);
+    TimerSensors = makeTimer("TimerSensors", 500, true, &M::TimerSensorsTimer);
+    TimerScan = makeTimer("TimerScan", 500, false, &M::TimerScanTimer);
+
+    SaveDialogLogFile.Filter = QStringLiteral("TXT|*.txt|ALL|*.*");
+    SaveDialogLogFile.InitialDir = QStringLiteral(".");
+
+    ImageListNeato.add(drawRobotIcon());
+
+    PopupMenu1 = new QMenu();
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mnCopy = PopupMenu1->addAction(QStringLiteral("Copy"));
+    mnCopy->setObjectName(QStringLiteral("mnCopy"));
+    connect(mnCopy, &QAction::triggered, this, [this] { Guard::guarded([this] { mnCopyClick(); }); });
+
+    bindToMainWindow();
+    FormCreate();
+}
+
+TModuleMain::~TModuleMain()
+{
+    delete PopupMenu1;
+    delete RobotConnect;
+    RobotConnect = nullptr;
+    delete Robot;
+    Robot = nullptr;
+    if (ModuleMain == this)
+        ModuleMain = nullptr;
+}
+
+TAction* TModuleMain::makeAction(const QString& name, const QString& category, const QString& caption,
+                                 void (TModuleMain::*execute)())
+{
+    auto* a = new TAction(name, ActionList1);
+    a->setCategory(category);
+    a->setCaption(caption);
+    if (execute)
+        a->onExecute = [this, execute] { (this->*execute)(); };
+    return a;
+}
+
+void TModuleMain::bindToMainWindow()
+{
+    if (!frmMain)
+        return;
+    auto& ui = frmMain->ui;
+    actConnect->bind(ui.Button4);
+    actDisconnect->bind(ui.Button5);
+    actSetSchedule->bind(ui.btnSetSchedule);
+    actGetSchedule->bind(ui.btnLoadSh);
+    actSetCurrentTime->bind(ui.btnTimeUpdate);
+    actScanLDS->bind(ui.chkScanLDS);
+    actScanLDS->bind(ui.chLidar);
+    actRemoteControl->bind(ui.chRemoteControl);
+    actChrSet100PercentBattery->bind(ui.btnSet100PercentBattery);
+    actChrEnableVaccum->bind(ui.btnEnableVaccum);
+    actChrEnableBrush->bind(ui.btnEnableBrush);
+    actCopySensorData->bind(ui.Button6);
+    actGetLifeStatLog->bind(ui.BitBtn1);
+    actTestModeEnabled->bind(ui.chTestMode);
+    actTestModeEnabled->bind(ui.chButtonTest);
+    for (QPushButton* b : {ui.btnCmd4, ui.btnCmd5, ui.btnCmd6, ui.btnCmd7, ui.btnCmd8, ui.btnCmd9})
+        actBtnSendCmd->bind(b);
+
+    ui.listSensors->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.listSensors, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Guard::guarded([&] { PopupMenu1->popup(frmMain->ui.listSensors->viewport()->mapToGlobal(pos)); });
+    });
+}
+
+QImage TModuleMain::drawRobotIcon()
+{
+    // A top view of the robot: the D-shaped body with its flat bumper at the front (up),
+    // the laser turret and the side brush, on white.
+    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath body;
+    body.moveTo(3, 6);
+    body.lineTo(29, 6);
+    body.lineTo(29, 16);
+    body.arcTo(QRectF(3, 3, 26, 26), 0, -180);
+    body.closeSubpath();
+    p.setPen(QPen(QColor(30, 30, 34), 1.2));
+    p.setBrush(QColor(70, 74, 82));
+    p.drawPath(body);
+    p.setBrush(QColor(150, 156, 166));
+    p.drawRect(QRectF(3, 5, 26, 3));
+    p.setBrush(QColor(230, 230, 230));
+    p.drawEllipse(QPointF(16, 18), 5, 5);
+    p.setBrush(QColor(60, 170, 80));
+    p.drawEllipse(QPointF(6, 9), 2, 2);
+    return img;
+}
+
+void TModuleMain::FormCreate()
+{
+    actInitProgram->execute();
+}
+
+void TModuleMain::actInitProgramExecute()
+{
+    Robot = new TRobotNeato();
+    RobotConnect = new TRobotConnect();
+    RobotConnect->RobotRef = Robot;
+    RobotConnect->Init();
+    RobotConnect->Connected = false;
+    // Language start-up: the design language stays in force; the repeat boxes get their hint.
+    if (frmMain) {
+        for (int slot = 4; slot <= 9; ++slot) {
+            if (frmMain->RepeatBoxes[slot])
+                frmMain->RepeatBoxes[slot]->setToolTip(ustrres::runtimerinsecond());
+        }
+    }
+}
+
+void TModuleMain::ActionList1Update(TAction* action, bool& handled)
+{
+    if (action->category() == kRobot) {
+        action->setEnabled(RobotConnect && RobotConnect->Connected);
+        handled = true;
+    }
+}
+
+void TModuleMain::actConnectUpdate()
+{
+    actConnect->setEnabled(!(RobotConnect && RobotConnect->Connected));
+}
+
+void TModuleMain::actTestModeEnabledExecute()
+{
+    Robot->SetTestMode(!Robot->TestMode);
+    actTestModeEnabled->setChecked(Robot->TestMode);
+}
+
+// ---- Battery recovery ----
+
+void TModuleMain::actChrCheck(TAction* action)
+{
+    action->setEnabled(frmMain && frmMain->BatteryVoltageOk && RobotConnect && RobotConnect->Connected);
+}
+
+void TModuleMain::actChrSet100PercentBatteryExecute()
+{
+    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 90"));
+}
+
+void TModuleMain::actChrEnableVaccumExecute()
+{
+    if (!RobotConnect->Connected)
+        return;
+    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
+    Robot->SetTestMode(true);
+    RobotConnect->SendCommand(QStringLiteral("SetMotor VacuumOn"));
+    // The robot is left in test mode with the motor running until it switches itself off.
+    RobotConnect->Disconnect();
+}
+
+void TModuleMain::actChrEnableBrushExecute()
+{
+    if (!RobotConnect->Connected)
+        return;
+    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
+    Robot->SetTestMode(true);
+    RobotConnect->SendCommand(QStringLiteral("SetMotor BrushEnable"));
+    RobotConnect->SendCommand(QStringLiteral("SetMotor Brush RPM 250"));
+    RobotConnect->Disconnect();
+}
+
+// ---- Robot clock ----
+
+void TModuleMain::TimerGetTimeTimer()
+{
+    if (!RobotConnect || !RobotConnect->Connected)
+        return;
+    const double t = Robot->GetTime();
+    if (t == -1)
+        return;
+    const int ms = int(t * 86400000.0 + 0.5);
+    frmMain->ui.lbRobotTime->setText(QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TModuleMain::actSetCurrentTimeExecute()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int day = now.date().dayOfWeek() % 7;
+    const QTime t = now.time();
+    RobotConnect->SendCommand(QStringLiteral("SetTime Day %1 Hour %2 Min %3 Sec %4")
+                                  .arg(day)
+                                  .arg(t.hour())
+                                  .arg(t.minute())
+                                  .arg(t.second()));
+    TimerGetTimeTimer();
+}
+
+// ---- Command console ----
+
+void TModuleMain::RunCommandSlot(int slot)
+{
+    if (slot < 4 || slot > 9 || !frmMain)
+        return;
+    auto& ui = frmMain->ui;
+    const QString command = Console::trimControl(frmMain->CmdBoxes[slot]->currentText());
+    if (command.isEmpty())
+        return;
+
+    QStringList history;
+    QComboBox* master = frmMain->CmdBoxes[4];
+    for (int i = 0; i < master->count(); ++i)
+        history << master->itemText(i);
+    Console::pushHistory(history, command);
+    for (int s = 4; s <= 9; ++s) {
+        QComboBox* box = frmMain->CmdBoxes[s];
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(history);
+        box->setEditText(text);
+    }
+
+    QString answer = Console::ownAnswer(command, QTime::currentTime());
+    if (answer.isNull() && RobotConnect && RobotConnect->Connected)
+        answer = RobotConnect->SendCommand(command);
+    if (answer.isEmpty())
+        return;
+    if (ui.chSeparateCmd->isChecked())
+        answer += Console::separatorLine();
+
+    // A log file that cannot be written must not cost the user what the robot said:
+    // the answer still reaches the console, then the failure is reported.
+    std::exception_ptr logFailure;
+    if (ui.chSaveLogToFile->isChecked()) {
+        try {
+            AppendToFile(ui.edLogFileName->currentText(), answer);
+        } catch (...) {
+            logFailure = std::current_exception();
+        }
+    }
+
+    QPlainTextEdit* memo = ui.memoConsole;
+    QString shown = answer;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shown);
+    // Lines of the console: a final line break closes the last line rather than opening a new one.
+    auto lineCount = [memo] {
+        const int blocks = memo->document()->blockCount();
+        return memo->document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    };
+    int excess = lineCount() - Console::kConsoleMaxLines;
+    if (excess > 0) {
+        QTextCursor head(memo->document());
+        head.movePosition(QTextCursor::Start);
+        head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+        head.removeSelectedText();
+    }
+    memo->moveCursor(QTextCursor::End);
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+
+    if (logFailure)
+        std::rethrow_exception(logFailure);
+}
+
+void TModuleMain::TimerRunCmdTimer()
+{
+    if (!frmMain)
+        return;
+    for (int slot = 4; slot <= 9; ++slot) {
+        // Each slot reports its own failure; the slots after it still get their tick.
+        if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
+            Guard::guarded([this, slot] { RunCommandSlot(slot); });
+    }
+}
+
+// ---- Timers that run page actions ----
+
+void TModuleMain::TimerSensorsTimer() { actSensors->execute(); }
+void TModuleMain::TimerScanTimer() { actScan->execute(); }
+
+// ---- Pages whose behaviour arrives later ----
+
+void TModuleMain::actScanExecute() {}
+void TModuleMain::actSensorsExecute() {}
+void TModuleMain::actSetScheduleExecute() {}
+void TModuleMain::actGetScheduleExecute() {}
+void TModuleMain::actScanLDSExecute() {}
+void TModuleMain::actRemoteControlExecute() {}
+void TModuleMain::actCopySensorDataExecute() {}
+void TModuleMain::actGetLifeStatLogExecute() {}
+void TModuleMain::mnCopyClick() {}

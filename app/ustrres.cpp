@@ -1,0 +1,59 @@
+#include "ustrres.h"
+
+#include <QHash>
+
+namespace ustrres {
+namespace {
+
+const Entry kEntries[] = {
+    {"runtimerinsecond", "in seconds"},
+    {"errorcomportnotdetect", "COM port not detect"},
+    {"errorinvalidcomportnumber", "invalid COM port number"},
+    {"errorcantopenportcom", "Can't open port: "},
+};
+
+QHash<QString, QString>& inForce()
+{
+    static QHash<QString, QString> texts;
+    return texts;
+}
+
+QString textOf(const char* key)
+{
+    const auto& texts = inForce();
+    const auto it = texts.constFind(QLatin1String(key));
+    if (it != texts.constEnd())
+        return *it;
+    for (const Entry& e : kEntries) {
+        if (qstrcmp(e.key, key) == 0)
+            return QString::fromUtf8(e.english);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString runtimerinsecond() { return textOf("runtimerinsecond"); }
+QString errorcomportnotdetect() { return textOf("errorcomportnotdetect"); }
+QString errorinvalidcomportnumber() { return textOf("errorinvalidcomportnumber"); }
+QString errorcantopenportcom() { return textOf("errorcantopenportcom"); }
+
+const Entry* entries(int& count)
+{
+    count = int(std::size(kEntries));
+    return kEntries;
+}
+
+void setText(const QString& key, const QString& text)
+{
+    for (const Entry& e : kEntries) {
+        if (key.compare(QLatin1String(e.key), Qt::CaseInsensitive) == 0) {
+            inForce().insert(QLatin1String(e.key), text);
+            return;
+        }
+    }
+}
+
+void resetToEnglish() { inForce().clear(); }
+
+} // namespace ustrres

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The messages the program composes. Each has a translation identifier "ustrres.<key>";
+// the translator replaces the text in force, and resetToEnglish() brings back the design texts.
+namespace ustrres {
+
+QString runtimerinsecond();
+QString errorcomportnotdetect();
+QString errorinvalidcomportnumber();
+QString errorcantopenportcom();
+
+struct Entry
+{
+    const char* key;     // "runtimerinsecond"
+    const char* english; // design text, also the msgid when a translation file lacks the identifier
+};
+// Every resource string, in declaration order.
+const Entry* entries(int& count);
+// Sets the text in force for key (without the "ustrres." prefix); unknown keys are ignored.
+void setText(const QString& key, const QString& text);
+void resetToEnglish();
+
+} // namespace ustrres
