@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QScrollBar>
 #include <QTimer>
 #include <exception>

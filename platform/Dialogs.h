@@ -31,6 +31,8 @@ using Responder = std::function<Reply(const Request&)>;
 void setResponder(Responder responder);
 void clearResponder();
 bool hasResponder();
+// Hands request to the installed responder (hasResponder() must be true).
+Reply respond(const Request& request);
 
 // The simple modal message box with an OK button.
 void showMessage(const QString& text);
@@ -39,6 +41,8 @@ bool askYesCancel(const QString& text);
 // The save dialog. filter uses "Caption|pattern|Caption|pattern"; true when confirmed,
 // and then fileName holds the chosen file.
 bool saveFile(const QString& filter, const QString& initialDir, QString& fileName);
+// "TXT|*.txt|ALL|*.*" as a Qt name filter: "TXT (*.txt);;ALL (*.*)".
+QString qtFilterOf(const QString& filter);
 
 // The window dialogs are centred on; the main window sets itself here.
 void setDialogParent(QWidget* parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <functional>
 
@@ -18,7 +19,23 @@ bool guarded(const std::function<void()>& body) noexcept;
 // Shows message in the standard error dialog (or adds it to the one already open).
 void reportError(const QString& message) noexcept;
 
+// Reports the exception being handled; call only inside a catch block.
+void reportCurrentException() noexcept;
+
 // Number of error dialogs currently open (0 or 1); for tests.
 int openErrorDialogs();
 
+// The text of the open error dialog (empty when none is open); for tests.
+QString openErrorText();
+
 } // namespace Guard
+
+// The application object of the program: an exception that escapes an event handler nobody
+// guarded is reported like any other instead of ending the program.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

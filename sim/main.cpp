@@ -1,1 +1,177 @@
-int main() { return 0; }
+// quorvel-robot-sim: a robot that answers on a pseudo-terminal and on a TCP port, for trying the
+// program without a robot and for the tests.
+#include "SimLink.h"
+#include "SimPtyLink.h"
+#include "SimRobot.h"
+#include "SimRoom.h"
+#include "SimTcpLink.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+[[noreturn]] void usageError(const QString& text)
+{
+    std::fprintf(stderr, "quorvel-robot-sim: %s\n", qPrintable(text));
+    std::exit(2);
+}
+
+int intOption(const QCommandLineParser& parser, const QString& name, int min, int max, int fallback)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int v = parser.value(name).toInt(&ok);
+    if (!ok || v < min || v > max)
+        usageError(QStringLiteral("--%1 wants a whole number from %2 to %3").arg(name).arg(min).arg(max));
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvel-robot-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "A simulated robot vacuum on its service port: echoes each command line, answers it "
+            "in the robot's formats with CR LF line ends and one Ctrl-Z.\n"
+            "When ready it prints one line per endpoint: \"pty /dev/pts/N\" and \"tcp 127.0.0.1:PORT\".\n"
+            "The scanner sees a ") +
+        SimRoom::describe() + QStringLiteral("."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("pty"),
+         QStringLiteral("Serve a pseudo-terminal; make <link> a symlink to its device."),
+         QStringLiteral("link")},
+        {QStringLiteral("tcp"),
+         QStringLiteral("Serve TCP on 127.0.0.1:<port>, one client at a time (0 = any free port)."),
+         QStringLiteral("port")},
+        {QStringLiteral("log"), QStringLiteral("Append every received command line to <file>."),
+         QStringLiteral("file")},
+        {QStringLiteral("battery-volts"), QStringLiteral("Battery voltage at start (default 16.34)."),
+         QStringLiteral("volts")},
+        {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
+        {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait <ms> before each reply."),
+         QStringLiteral("ms")},
+        {QStringLiteral("baud"),
+         QStringLiteral("Pace reply bytes as a UART at <rate> would (10 bits a byte)."),
+         QStringLiteral("rate")},
+        {QStringLiteral("cut-after"),
+         QStringLiteral("Send only the first <n> bytes of each reply (a longer reply loses its Ctrl-Z)."),
+         QStringLiteral("n")},
+        {QStringLiteral("garbage"),
+         QStringLiteral(
+             "Mix random bytes, NULs and a line without LF into every reply (still ended by Ctrl-Z).")},
+        {QStringLiteral("hangup-after"),
+         QStringLiteral(
+             "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),
+         QStringLiteral("n")},
+    });
+    parser.process(app);
+
+    if (!parser.positionalArguments().isEmpty())
+        usageError(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    if (!parser.isSet(QStringLiteral("pty")) && !parser.isSet(QStringLiteral("tcp")))
+        usageError(QStringLiteral("give --pty LINK, --tcp PORT or both (--help for more)"));
+
+    SimFaults faults;
+    faults.silent = parser.isSet(QStringLiteral("silent"));
+    faults.garbage = parser.isSet(QStringLiteral("garbage"));
+    faults.replyDelayMs = intOption(parser, QStringLiteral("reply-delay-ms"), 0, 3600000, 0);
+    faults.baud = intOption(parser, QStringLiteral("baud"), 10, 100000000, 0);
+    faults.cutAfter = intOption(parser, QStringLiteral("cut-after"), 0, 100000000, -1);
+    faults.hangupAfter = intOption(parser, QStringLiteral("hangup-after"), 1, 100000000, 0);
+
+    double volts = 16.34;
+    if (parser.isSet(QStringLiteral("battery-volts"))) {
+        bool ok = false;
+        volts = parser.value(QStringLiteral("battery-volts")).toDouble(&ok);
+        if (!ok || volts < 6 || volts > 17)
+            usageError(QStringLiteral("--battery-volts wants a voltage from 6 to 17, e.g. 11.5"));
+    }
+
+    SimCommandLog log;
+    if (parser.isSet(QStringLiteral("log")) && !log.open(parser.value(QStringLiteral("log"))))
+        usageError(QStringLiteral("cannot open log file %1").arg(parser.value(QStringLiteral("log"))));
+
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        usageError(QStringLiteral("pipe2 failed"));
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] {
+        char buf[16];
+        while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction sa
+    {
+    };
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    SimRobot robot(volts);
+    QList<SimLink*> links;
+    std::unique_ptr<SimPtyLink> pty;
+    std::unique_ptr<SimTcpLink> tcp;
+    QString error;
+    if (parser.isSet(QStringLiteral("pty"))) {
+        pty = std::make_unique<SimPtyLink>(robot, faults, &log);
+        if (!pty->start(parser.value(QStringLiteral("pty")), &error))
+            usageError(error);
+        links << pty.get();
+    }
+    if (parser.isSet(QStringLiteral("tcp"))) {
+        const int port = intOption(parser, QStringLiteral("tcp"), 0, 65535, 0);
+        tcp = std::make_unique<SimTcpLink>(robot, faults, &log);
+        if (!tcp->start(quint16(port), &error)) {
+            pty.reset(); // removes the link
+            usageError(error);
+        }
+        links << tcp.get();
+    }
+
+    // With every endpoint hung up there is nothing left to serve.
+    for (SimLink* link : links) {
+        QObject::connect(link, &SimLink::closed, &app, [&links] {
+            for (SimLink* l : links) {
+                if (l->isOpen())
+                    return;
+            }
+            QCoreApplication::quit();
+        });
+    }
+
+    if (pty)
+        std::printf("pty %s\n", qPrintable(pty->slavePath()));
+    if (tcp)
+        std::printf("tcp 127.0.0.1:%u\n", unsigned(tcp->port()));
+    std::fflush(stdout);
+
+    const int rc = app.exec();
+    pty.reset();
+    tcp.reset();
+    return rc;
+}

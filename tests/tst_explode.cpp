@@ -27,8 +27,7 @@ void TestExplode::explode_data()
         << comma << QStringLiteral(",a,") << false << QStringList{"", "a", ""};
     QTest::newRow("two lines ended by CR LF give a third, empty piece")
         << crlf << QStringLiteral("one\r\ntwo\r\n") << false << QStringList{"one", "two", ""};
-    QTest::newRow("only the delimiter")
-        << crlf << crlf << true << QStringList{"", ""};
+    QTest::newRow("only the delimiter") << crlf << crlf << true << QStringList{"", ""};
     QTest::newRow("empty text, flag clear") << comma << QString() << false << QStringList{""};
     QTest::newRow("empty text, flag set") << comma << QString() << true << QStringList{};
     QTest::newRow("no delimiter, flag clear")
@@ -44,8 +43,8 @@ void TestExplode::explode_data()
         << QStringLiteral("aa") << QStringLiteral("aaa") << false << QStringList{"", "a"};
     QTest::newRow("adjacent occurrences of a long delimiter")
         << QStringLiteral("aa") << QStringLiteral("aaaa") << false << QStringList{"", "", ""};
-    QTest::newRow("case-sensitive")
-        << QStringLiteral("x") << QStringLiteral("aXbxc") << false << QStringList{"aXb", "c"};
+    QTest::newRow("case-sensitive") << QStringLiteral("x") << QStringLiteral("aXbxc") << false
+                                    << QStringList{"aXb", "c"};
     QTest::newRow("partial delimiter stays in the piece")
         << crlf << QStringLiteral("a\rb\nc\r\nd") << false << QStringList{"a\rb\nc", "d"};
     QTest::newRow("delimiter longer than the text")

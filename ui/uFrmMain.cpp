@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -22,6 +23,10 @@ TfrmMain* frmMain = nullptr;
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 {
     ui.setupUi(this);
+    // The window may be made smaller than its pages' contents, as the size rules expect;
+    // the pages then clip rather than forcing the window larger.
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
     fillAboutPage();
     // Handlers must exist before the settings are restored: a restored check box runs its
     // handlers as a click would, and a restored repeat box sets its period.

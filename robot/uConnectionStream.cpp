@@ -1,0 +1,223 @@
+#include "uConnectionStream.h"
+
+#include "BlockSerial.h"
+#include "Errors.h"
+#include "TcpBlockSocket.h"
+#include "uNeatoRobot.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QStringList>
+
+namespace {
+
+constexpr char ctrlZ = 0x1A;
+constexpr char lineFeed = 0x0A;
+constexpr char carriageReturn = 0x0D;
+
+QString asciiUpper(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return upper;
+}
+
+} // namespace
+
+TRobotConnect::~TRobotConnect()
+{
+    FreeTransports();
+}
+
+void TRobotConnect::Init()
+{
+    FreeTransports();
+    Tcp = new TcpBlockSocket;
+    Tcp->setSendTimeout(tcpTimeoutMs);
+    Tcp->setRecvTimeout(tcpTimeoutMs);
+    Serial = new BlockSerial;
+}
+
+void TRobotConnect::FreeTransports()
+{
+    delete Serial;
+    Serial = nullptr;
+    delete Tcp;
+    Tcp = nullptr;
+    // Destroying the transports closes them: nothing is connected any more.
+    Connected = false;
+}
+
+QString TRobotConnect::GetPortNames()
+{
+    return portNamesIn(QStringLiteral("/dev"));
+}
+
+QString TRobotConnect::portNamesIn(const QString& folder)
+{
+    static const char* const patterns[] = {"ttyS*", "ttyUSB*", "ttyACM*", "ttyAM*"};
+    const QDir dir(folder);
+    QStringList paths;
+    for (const char* pattern : patterns) {
+        // Unsorted: the order of the directory listing. Devices are "system" entries to QDir.
+        const QStringList names =
+            dir.entryList({QString::fromLatin1(pattern)},
+                          QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Unsorted);
+        for (const QString& name : names)
+            paths << folder + QLatin1Char('/') + name;
+    }
+    return paths.join(QLatin1Char(','));
+}
+
+void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
+{
+    Tcp->connectToHost(host, QString::number(port));
+    TcpMode = true;
+}
+
+void TRobotConnect::ConnectSerial(const QString& portName)
+{
+    Serial->setRaiseErrors(true);
+    Serial->connectDevice(portName);
+    try {
+        Serial->config(baudRate, 8, 'N', 1, false, false);
+    } catch (const ETransportError&) {
+        // A port we will not use must not stay open (and locked) behind our back.
+        Serial->close();
+        throw;
+    }
+    TcpMode = false;
+}
+
+void TRobotConnect::Disconnect()
+{
+    if (Serial)
+        Serial->close();
+    if (Tcp)
+        Tcp->close();
+    Connected = false;
+}
+
+QString TRobotConnect::trimCommand(const QString& command)
+{
+    qsizetype begin = 0;
+    qsizetype end = command.size();
+    while (begin < end && command.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && command.at(end - 1).unicode() <= 0x20)
+        --end;
+    return command.mid(begin, end - begin);
+}
+
+void TRobotConnect::trackTestMode(const QString& command)
+{
+    if (!RobotRef)
+        return;
+    const QString upper = asciiUpper(command);
+    if (upper == QLatin1String("TESTMODE ON"))
+        RobotRef->TestMode = true;
+    else if (upper == QLatin1String("TESTMODE OFF"))
+        RobotRef->TestMode = false;
+}
+
+QString TRobotConnect::finishReply(QString reply)
+{
+    if (reply.endsWith(QLatin1Char(ctrlZ)))
+        reply.chop(1);
+    if (!reply.isEmpty() && !reply.endsWith(QLatin1Char(lineFeed)))
+        reply += QLatin1String("\r\n");
+    return reply;
+}
+
+QString TRobotConnect::SendCommand(const QString& command)
+{
+    if (Busy || !Connected)
+        return {};
+    Busy = true;
+    const auto notBusy = qScopeGuard([this] { Busy = false; });
+
+    const QString trimmed = trimCommand(command);
+    // Follows what was asked, before it goes out, whatever the robot answers.
+    trackTestMode(trimmed);
+    // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.
+    const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
+    const QString reply = TcpMode ? tcpExchange(commandLine) : SerialExchange(commandLine);
+    return finishReply(reply);
+}
+
+QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
+{
+    try {
+        Serial->sendString(commandLine);
+    } catch (const ETransportError&) {
+        // A port we cannot write to is gone: close it so later calls do not fail again.
+        Disconnect();
+        throw;
+    }
+    const QByteArray reply =
+        collectReply(serialDeadlineMs, serialFirstByteWaitMs, serialByteWaitMs, [this](int waitMs) {
+            Serial->setRaiseErrors(false);
+            const int byte = Serial->recvByte(waitMs);
+            Serial->setRaiseErrors(true);
+            if (byte < 0 && Serial->deviceGone()) {
+                const ETransportError error(Serial->lastError(), Serial->lastErrorDesc());
+                Disconnect();
+                throw error;
+            }
+            return byte;
+        });
+    return QString::fromLatin1(reply);
+}
+
+QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
+{
+    try {
+        Tcp->sendString(commandLine);
+    } catch (const ETransportError&) {
+        Disconnect();
+        throw;
+    }
+    const QByteArray reply =
+        collectReply(tcpDeadlineMs, Tcp->recvTimeout(), Tcp->recvTimeout(), [this](int waitMs) {
+            const int byte = Tcp->recvByte(waitMs);
+            if (byte < 0 && Tcp->peerClosed()) {
+                const ETransportError error(Tcp->lastError(), Tcp->lastErrorDesc());
+                Disconnect();
+                throw error;
+            }
+            return byte;
+        });
+    return QString::fromLatin1(reply);
+}
+
+QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int laterWaitMs,
+                                       const std::function<int(int)>& readByte)
+{
+    QByteArray reply;
+    QByteArray pending;
+    QElapsedTimer sinceSend;
+    sinceSend.start();
+    int waitMs = firstWaitMs;
+    for (;;) {
+        if (sinceSend.elapsed() > deadlineMs) {
+            // Too slow or cut short: the robot is not answering as it should.
+            Disconnect();
+            return reply;
+        }
+        const int byte = readByte(waitMs);
+        waitMs = laterWaitMs;
+        if (byte < 0)
+            continue; // a pause inside the reply; tried again until the deadline
+        if (byte == ctrlZ)
+            return reply; // text after the last line end is not a line
+        pending += char(byte);
+        if (byte == lineFeed) {
+            reply += pending;
+            pending.clear();
+        }
+    }
+}

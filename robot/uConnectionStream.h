@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class BlockSerial;
+class TcpBlockSocket;
+class TRobotNeato;
+
+// The one link to the robot: a serial port or a TCP connection to a serial-to-network bridge,
+// carrying one command line (ended by CR) for one reply (lines ended by CR LF, then Ctrl-Z).
+// Every command of every feature goes through SendCommand, which is why it also keeps the
+// robot model's TestMode in step with the "TestMode On" and "TestMode Off" it sends.
+// Blocking by design: an exchange runs to its end, or to its deadline, on the calling thread.
+class TRobotConnect
+{
+public:
+    BlockSerial* Serial = nullptr;   // owned; created by Init, destroyed by FreeTransports
+    TcpBlockSocket* Tcp = nullptr;   // owned; send and receive time-outs 250 ms
+    bool TcpMode = false;            // the open connection is the TCP one
+    bool Connected = false;          // set by the connect procedure, cleared by Disconnect
+    bool Busy = false;               // SendCommand is running
+    TRobotNeato* RobotRef = nullptr; // not owned; its TestMode follows the commands sent
+
+    TRobotConnect() = default;
+    TRobotConnect(const TRobotConnect&) = delete;
+    TRobotConnect& operator=(const TRobotConnect&) = delete;
+    ~TRobotConnect();
+
+    void Init();
+    // Closes and destroys both transports; no connection is left open afterwards.
+    void FreeTransports();
+
+    // Serial devices present under /dev, joined by ",": ttyS*, then ttyUSB*, ttyACM*, ttyAM*,
+    // each group in directory listing order.
+    static QString GetPortNames();
+    // The same for the devices in folder (tests arrange a folder of their own).
+    static QString portNamesIn(const QString& folder);
+
+    // Both raise ETransportError (code, description) when the link cannot be opened.
+    void ConnectTcp(const QString& host, quint16 port);
+    void ConnectSerial(const QString& portName);
+    void Disconnect();
+
+    // One command, its reply (complete lines; empty when nothing was sent or nothing came).
+    // Raises ETransportError when the device goes away, after closing the link.
+    QString SendCommand(const QString& command);
+    QString SerialExchange(const QByteArray& commandLine);
+
+    // What SendCommand makes of a raw reply: a final Ctrl-Z removed, CR LF supplied when a
+    // non-empty text does not end in LF.
+    static QString finishReply(QString reply);
+    // The command as sent: characters up to blank (0x20) removed from both ends.
+    static QString trimCommand(const QString& command);
+
+    // Serial line settings and deadlines of one exchange, in milliseconds.
+    static constexpr int baudRate = 57600;
+    static constexpr int serialDeadlineMs = 1000;
+    static constexpr int serialFirstByteWaitMs = 5000;
+    static constexpr int serialByteWaitMs = 100;
+    static constexpr int tcpDeadlineMs = 10000;
+    static constexpr int tcpTimeoutMs = 250;
+
+private:
+    QString tcpExchange(const QByteArray& commandLine);
+    // Collects one reply: complete lines until Ctrl-Z; past the deadline the link is closed and
+    // the lines so far are the reply. readByte(waitMs) gives a byte or -1 (and raises when the
+    // link is gone).
+    QByteArray collectReply(int deadlineMs, int firstWaitMs, int laterWaitMs,
+                            const std::function<int(int)>& readByte);
+    void trackTestMode(const QString& command);
+};
+
+// The one connection of the program, created by the controller.
+extern TRobotConnect* RobotConnect;

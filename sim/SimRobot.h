@@ -1,0 +1,130 @@
+#pragma once
+
+#include "SimRoom.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <array>
+
+// The simulated robot: its command table and all of its state (test mode, laser scanner, motors,
+// battery, clock, schedule). Every endpoint talks to the same robot. Time-dependent state (wheels
+// turning, battery draining or charging, the clock) is brought up to date lazily, on each command.
+class SimRobot
+{
+public:
+    explicit SimRobot(double batteryVolts);
+
+    // The whole answer to one received command line (without its line end), framed as the robot
+    // frames it: the line echoed as typed, CR LF, the reply lines each ended by CR LF, one Ctrl-Z.
+    QByteArray reply(const QByteArray& line);
+
+    QRandomGenerator& random() { return m_rng; }
+
+private:
+    using Handler = QStringList (SimRobot::*)(const QString& line, const QStringList& args);
+    struct Command
+    {
+        const char* name;
+        const char* help;
+        Handler handler;
+        bool testModeOnly;
+    };
+    static const Command* commands(int* count);
+    QStringList run(const QString& line);
+
+    // Parameters "Keyword [value] ...": keywords match ignoring case; values are decimal integers.
+    struct Option
+    {
+        const char* name;
+        bool hasValue;
+    };
+    struct Args
+    {
+        QString error; // set: the robot prints this line instead of acting
+        QHash<QString, int> given;
+        bool has(const char* name) const { return given.contains(QString::fromLatin1(name).toLower()); }
+        int value(const char* name) const { return given.value(QString::fromLatin1(name).toLower()); }
+    };
+    static Args parseArgs(const QString& line, const QStringList& args,
+                          std::initializer_list<Option> options);
+
+    // SimRobot.cpp: text commands, clock, schedule, test mode.
+    QStringList cmdHelp(const QString& line, const QStringList& args);
+    QStringList cmdNothing(const QString& line, const QStringList& args);
+    QStringList cmdVersion(const QString& line, const QStringList& args);
+    QStringList cmdWarranty(const QString& line, const QStringList& args);
+    QStringList cmdAccel(const QString& line, const QStringList& args);
+    QStringList cmdCalInfo(const QString& line, const QStringList& args);
+    QStringList cmdButtons(const QString& line, const QStringList& args);
+    QStringList cmdLifeStatLog(const QString& line, const QStringList& args);
+    QStringList cmdGetTime(const QString& line, const QStringList& args);
+    QStringList cmdSetTime(const QString& line, const QStringList& args);
+    QStringList cmdGetSchedule(const QString& line, const QStringList& args);
+    QStringList cmdSetSchedule(const QString& line, const QStringList& args);
+    QStringList cmdTestMode(const QString& line, const QStringList& args);
+
+    // SimRobotMotion.cpp: motors, laser scanner, battery, sensors.
+    QStringList cmdSetMotor(const QString& line, const QStringList& args);
+    QStringList cmdGetMotors(const QString& line, const QStringList& args);
+    QStringList cmdSetLdsRotation(const QString& line, const QStringList& args);
+    QStringList cmdGetLdsScan(const QString& line, const QStringList& args);
+    QStringList cmdGetCharger(const QString& line, const QStringList& args);
+    QStringList cmdSetFuelGauge(const QString& line, const QStringList& args);
+    QStringList cmdAnalogSensors(const QString& line, const QStringList& args);
+    QStringList cmdDigitalSensors(const QString& line, const QStringList& args);
+
+    void advance();
+    void step(double seconds);
+    void stopAllMotors();
+    bool onDock() const;
+    bool anyMotorRunning() const;
+    double motorCurrentMa() const;
+
+    struct Wheel
+    {
+        bool enabled = true;
+        double remaining = 0; // millimetres still to go, signed
+        double speed = 0;     // millimetres per second asked for, positive
+        double position = 0;  // millimetres travelled, signed
+        double current = 0;   // signed speed during the last step
+    };
+    struct Day
+    {
+        int hour = 0;
+        int minute = 0;
+        bool house = false;
+    };
+
+    SimRoom m_room;
+    QRandomGenerator m_rng;
+    QElapsedTimer m_clock; // real time since start, drives every time-dependent state
+    qint64 m_lastStepMs = 0;
+
+    bool m_testMode = false;
+    bool m_ldsRotating = false;
+    SimPose m_pose;
+    bool m_bumped = false;
+
+    Wheel m_left, m_right;
+    bool m_brushEnabled = true;
+    int m_brushRpm = 0;
+    bool m_vacuumOn = false;
+    int m_vacuumPercent = 100;
+    bool m_sideBrushEnabled = true;
+    bool m_sideBrushOn = false;
+
+    double m_volts;       // what the cells really hold
+    double m_fuelPercent; // what the fuel gauge believes; SetFuelGauge moves only this
+    double m_chargerMah = 0;
+    bool m_charging = false;
+
+    qint64 m_weekSecondsAtMark = 0; // robot clock at m_clockMarkMs, seconds since Sunday 0:00
+    qint64 m_clockMarkMs = 0;
+
+    bool m_scheduleEnabled = false;
+    std::array<Day, 7> m_schedule;
+};

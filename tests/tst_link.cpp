@@ -1,0 +1,695 @@
+// The robot link against the simulator: over a real pseudo-terminal, over TCP, and through a
+// ser2net bridge from TCP to the simulator's pseudo-terminal.
+
+#include "BlockSerial.h"
+#include "Errors.h"
+#include "SimProcess.h"
+#include "TcpBlockSocket.h"
+#include "uConnectionStream.h"
+#include "uNeatoRobot.h"
+
+#include <QAbstractSocket>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMetaEnum>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+enum class Via { Pty, Tcp };
+
+QString socketErrorName(int code)
+{
+    return QString::fromLatin1(
+        QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(code));
+}
+
+QString serialErrorName(int code)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(code));
+}
+
+// The link as the controller holds it, with the robot model whose test mode it tracks.
+struct Link
+{
+    TRobotNeato robot;
+    TRobotConnect connect;
+
+    Link()
+    {
+        connect.Init();
+        connect.RobotRef = &robot;
+    }
+
+    // Opens the link and marks it open, as the connect procedure does once a call returns.
+    void open(const SimProcess& sim, Via via)
+    {
+        if (via == Via::Pty)
+            connect.ConnectSerial(sim.linkPath());
+        else
+            connect.ConnectTcp(QStringLiteral("127.0.0.1"), sim.tcpPort());
+        connect.Connected = true;
+    }
+
+    // Sends a command; the error text when one was raised.
+    std::optional<QString> sendExpectingError(const QString& command, QString* reply = nullptr)
+    {
+        try {
+            const QString text = connect.SendCommand(command);
+            if (reply)
+                *reply = text;
+        } catch (const ETransportError& error) {
+            return error.message();
+        }
+        return std::nullopt;
+    }
+};
+
+// A free loopback port: bound, noted and given up again.
+quint16 freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// The names of folder in the order readdir gives them.
+QStringList listingOrder(const QString& folder)
+{
+    QStringList names;
+    if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = readdir(dir))
+            names << QFile::decodeName(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+// A pseudo-terminal whose master end the test holds, for replies framed byte by byte in ways the
+// simulator never frames them. The link opens the slave end like any serial device.
+class PtyPeer
+{
+public:
+    PtyPeer()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
+        // Raw from the start, so that bytes written before the link opens are not cooked.
+        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
+        termios tio{};
+        tcgetattr(m_slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(m_slave, TCSANOW, &tio);
+    }
+    ~PtyPeer()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QString slavePath() const { return m_slavePath; }
+    bool write(const QByteArray& bytes)
+    {
+        return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+    // What the link wrote to the device so far.
+    QByteArray received()
+    {
+        QByteArray bytes;
+        char chunk[256];
+        pollfd wait{m_master, POLLIN, 0};
+        while (poll(&wait, 1, 50) > 0) {
+            const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            bytes.append(chunk, n);
+        }
+        return bytes;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+};
+
+} // namespace
+
+class TestLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void testModeTracking_data();
+    void testModeTracking();
+    void nothingSentUnlessConnected_data();
+    void nothingSentUnlessConnected();
+    void exchange_data();
+    void exchange();
+    void exchangeThroughSer2net();
+    void blankCommandSendsLoneCr();
+    void framing_data();
+    void framing();
+    void garbageKeepsCompleteLines_data();
+    void garbageKeepsCompleteLines();
+    void finishReply_data();
+    void finishReply();
+    void serialDeadline_data();
+    void serialDeadline();
+    void hangUpClosesOnce_data();
+    void hangUpClosesOnce();
+    void connectFailuresRaise_data();
+    void connectFailuresRaise();
+    void tcpCutReplyClosesAfterDeadline();
+    void portNames_data();
+    void portNames();
+
+private:
+    std::unique_ptr<SimProcess> m_sim; // a well-behaved robot shared by the quick cases
+    QString m_scanReply;               // its GetLDSScan reply, not rotating, over the pty
+};
+
+void TestLink::initTestCase()
+{
+    m_sim = std::make_unique<SimProcess>();
+    QVERIFY2(m_sim->start(), qPrintable(m_sim->errorText()));
+    Link link;
+    link.open(*m_sim, Via::Pty);
+    m_scanReply = link.connect.SendCommand(QStringLiteral("GetLDSScan"));
+    QVERIFY(link.connect.Connected);
+    QVERIFY(m_scanReply.count(QLatin1Char('\n')) >= 362);
+}
+
+void TestLink::cleanupTestCase()
+{
+    m_sim.reset();
+}
+
+void TestLink::testModeTracking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("after");
+
+    QTest::newRow("as written") << "TestMode On" << false << true << false << true;
+    QTest::newRow("lower case") << "testmode on" << false << true << false << true;
+    QTest::newRow("blanks and controls around")
+        << QStringLiteral(" \t\x01TESTMODE ON\r\n ") << false << true << false << true;
+    QTest::newRow("off") << "TestMode Off" << true << true << false << false;
+    QTest::newRow("off, mixed case, padded") << "  tEsTmOdE oFf\t" << true << true << false << false;
+    QTest::newRow("two blanks between") << "TestMode  On" << false << true << false << false;
+    QTest::newRow("a further word") << "TestMode On now" << false << true << false << false;
+    QTest::newRow("no blank") << "TestModeOn" << false << true << false << false;
+    QTest::newRow("off with a further word") << "TestMode Off x" << true << true << false << true;
+    QTest::newRow("other command") << "GetVersion" << true << true << false << true;
+    QTest::newRow("not connected: not sent, not tracked")
+        << "TestMode On" << false << false << false << false;
+    QTest::newRow("busy: not sent, not tracked") << "TestMode Off" << true << true << true << true;
+}
+
+void TestLink::testModeTracking()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, before);
+    QFETCH(bool, connected);
+    QFETCH(bool, busy);
+    QFETCH(bool, after);
+
+    Link link;
+    link.open(*m_sim, Via::Pty);
+    link.connect.Connected = connected;
+    link.connect.Busy = busy;
+    link.robot.TestMode = before;
+    const QString reply = link.connect.SendCommand(command);
+    QCOMPARE(link.robot.TestMode, after);
+    QCOMPARE(link.connect.Busy, busy);
+    QCOMPARE(reply.isEmpty(), !connected || busy);
+}
+
+void TestLink::nothingSentUnlessConnected_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::newRow("pty") << Via::Pty;
+    QTest::newRow("tcp") << Via::Tcp;
+}
+
+void TestLink::nothingSentUnlessConnected()
+{
+    QFETCH(Via, via);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, via);
+
+    link.connect.Connected = false;
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), QString());
+    link.connect.Busy = true;
+    link.connect.Connected = true;
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), QString());
+    link.connect.Busy = false;
+
+    // Had anything gone out before, its echo would be read here and it would be in the log.
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("TestMode On")),
+             QStringLiteral("TestMode On\r\n"));
+    QCOMPARE(sim.waitForLoggedCommands(1), QStringList{QStringLiteral("TestMode On")});
+}
+
+void TestLink::exchange_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::newRow("pty") << Via::Pty;
+    QTest::newRow("tcp") << Via::Tcp;
+}
+
+// The replies the program reads, framed as the robot frames them, on both transports.
+void TestLink::exchange()
+{
+    QFETCH(Via, via);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, via);
+
+    // A setting command answers with its echo only: one line, CR LF kept, Ctrl-Z gone.
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("  TestMode On\t")),
+             QStringLiteral("TestMode On\r\n"));
+    QVERIFY(link.robot.TestMode);
+
+    const QString version = link.connect.SendCommand(QStringLiteral("GetVersion"));
+    QVERIFY2(version.startsWith(QStringLiteral("GetVersion\r\n")), qPrintable(version));
+    QVERIFY(version.endsWith(QStringLiteral("\r\n")));
+    QVERIFY(!version.contains(QChar(0x1A)));
+    QCOMPARE(version.count(QLatin1Char('\n')), version.count(QStringLiteral("\r\n")));
+
+    // The longest reply, 360 rows and more, complete within the serial deadline.
+    const QString scan = link.connect.SendCommand(QStringLiteral("GetLDSScan"));
+    QCOMPARE(scan, m_scanReply);
+    QVERIFY(scan.count(QLatin1Char('\n')) >= 362);
+
+    // Prefix matching and letter case are the robot's: what we send is what was typed.
+    const QString fuel = link.connect.SendCommand(QStringLiteral("getchar"));
+    QVERIFY2(fuel.contains(QStringLiteral("FuelPercent")), qPrintable(fuel));
+
+    QVERIFY(link.connect.Connected);
+    QCOMPARE(sim.waitForLoggedCommands(4),
+             (QStringList{QStringLiteral("TestMode On"), QStringLiteral("GetVersion"),
+                          QStringLiteral("GetLDSScan"), QStringLiteral("getchar")}));
+}
+
+// A serial-to-network bridge in between: ser2net from a TCP port to the simulator's pty.
+void TestLink::exchangeThroughSer2net()
+{
+    QString ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (ser2net.isEmpty())
+        ser2net = QStandardPaths::findExecutable(
+            QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    QVERIFY2(!ser2net.isEmpty(), "ser2net is not installed (scripts/install-deps installs it)");
+
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    const QString configPath = dir.filePath(QStringLiteral("ser2net.yaml"));
+    {
+        QFile config(configPath);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("%YAML 1.1\n---\n"
+                                    "connection: &robot\n"
+                                    "    accepter: tcp,127.0.0.1,%1\n"
+                                    "    connector: serialdev,%2,57600n81,local\n"
+                                    "    options:\n"
+                                    "      kickolduser: true\n")
+                         .arg(port)
+                         .arg(sim.ptyDevice())
+                         .toUtf8());
+    }
+    QProcess bridge;
+    bridge.setProcessChannelMode(QProcess::MergedChannels);
+    bridge.setStandardOutputFile(dir.filePath(QStringLiteral("ser2net.out")));
+    bridge.start(ser2net, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
+                           dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"),
+                           configPath});
+    QVERIFY(bridge.waitForStarted());
+    const auto stopBridge = qScopeGuard([&bridge] {
+        bridge.terminate();
+        if (!bridge.waitForFinished(3000))
+            bridge.kill();
+    });
+
+    Link link;
+    QElapsedTimer waiting;
+    waiting.start();
+    for (;;) {
+        try {
+            link.connect.ConnectTcp(QStringLiteral("127.0.0.1"), port);
+            break;
+        } catch (const ETransportError& error) {
+            QVERIFY2(waiting.elapsed() < 5000 && bridge.state() == QProcess::Running,
+                     qPrintable(error.message()));
+            QTest::qSleep(50);
+        }
+    }
+    link.connect.Connected = true;
+
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("testmode on")),
+             QStringLiteral("testmode on\r\n"));
+    QVERIFY(link.robot.TestMode);
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("GetLDSScan")), m_scanReply);
+    QVERIFY(link.connect.Connected);
+    QCOMPARE(sim.waitForLoggedCommands(2),
+             (QStringList{QStringLiteral("testmode on"), QStringLiteral("GetLDSScan")}));
+}
+
+void TestLink::blankCommandSendsLoneCr()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, Via::Pty);
+    link.connect.SendCommand(QString());
+    link.connect.SendCommand(QStringLiteral(" \t \x01 "));
+    QVERIFY(link.connect.Connected);
+    QCOMPARE(sim.waitForLoggedCommands(2), (QStringList{QString(), QString()}));
+}
+
+void TestLink::framing_data()
+{
+    QTest::addColumn<QByteArray>("wire");       // what the robot sends, all of it at once
+    QTest::addColumn<QStringList>("replies");   // what consecutive commands return
+
+    QTest::newRow("one line") << QByteArray("A\r\n\x1a") << QStringList{QStringLiteral("A\r\n")};
+    QTest::newRow("only Ctrl-Z") << QByteArray("\x1a") << QStringList{QString()};
+    QTest::newRow("text after the last line end dropped")
+        << QByteArray("A\r\nB\r\npartial\x1a") << QStringList{QStringLiteral("A\r\nB\r\n")};
+    QTest::newRow("bare LF ends a line") << QByteArray("A\nB\x1a") << QStringList{QStringLiteral("A\n")};
+    QTest::newRow("NUL and high bytes kept, one character each")
+        << QByteArray("x\0\xe9\xff\r\n\x1a", 7)
+        << QStringList{QString::fromLatin1(QByteArray("x\0\xe9\xff\r\n", 6))};
+    QTest::newRow("bytes after a Ctrl-Z start the next reply")
+        << QByteArray("A\r\n\x1a" "B\r\n\x1a")
+        << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n")};
+}
+
+void TestLink::framing()
+{
+    QFETCH(QByteArray, wire);
+    QFETCH(QStringList, replies);
+
+    PtyPeer peer;
+    QVERIFY(!peer.slavePath().isEmpty());
+    Link link;
+    link.connect.ConnectSerial(peer.slavePath());
+    link.connect.Connected = true;
+    QVERIFY(peer.write(wire));
+    QByteArray sent;
+    for (const QString& expected : replies) {
+        QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), expected);
+        QVERIFY(link.connect.Connected);
+        sent += "GetVersion\r";
+    }
+    QCOMPARE(peer.received(), sent);
+}
+
+void TestLink::garbageKeepsCompleteLines_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::newRow("pty") << Via::Pty;
+    QTest::newRow("tcp") << Via::Tcp;
+}
+
+// Noise, NULs and a last line without its LF mixed in: the real lines all come through, the
+// unended one does not.
+void TestLink::garbageKeepsCompleteLines()
+{
+    QFETCH(Via, via);
+    Link clean;
+    clean.open(*m_sim, Via::Pty);
+    const QStringList cleanLines =
+        clean.connect.SendCommand(QStringLiteral("GetVersion")).split(QStringLiteral("\r\n"));
+
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--garbage")}), qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, via);
+    const QString reply = link.connect.SendCommand(QStringLiteral("GetVersion"));
+    QVERIFY(link.connect.Connected);
+    QVERIFY(reply.endsWith(QStringLiteral("\r\n")));
+    QVERIFY(reply.contains(QChar(0)));
+    QStringList lines = reply.split(QStringLiteral("\r\n"));
+    for (QString& line : lines)
+        line.remove(QChar(0));
+    // The last line is the robot's own last line: the unended noise before the Ctrl-Z is gone.
+    QCOMPARE(lines.size(), cleanLines.size() + 1); // one line of noise after the echo
+    QCOMPARE(lines.constLast(), QString());
+    QCOMPARE(lines.at(lines.size() - 2), cleanLines.at(cleanLines.size() - 2));
+}
+
+void TestLink::finishReply_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("finished");
+
+    QTest::newRow("empty stays empty") << QString() << QString();
+    QTest::newRow("only Ctrl-Z") << QStringLiteral("\x1a") << QString();
+    QTest::newRow("line end kept") << QStringLiteral("A\r\n") << QStringLiteral("A\r\n");
+    QTest::newRow("bare LF kept") << QStringLiteral("A\n") << QStringLiteral("A\n");
+    QTest::newRow("Ctrl-Z after a line") << QStringLiteral("A\r\n\x1a") << QStringLiteral("A\r\n");
+    QTest::newRow("single word gets CR LF") << QStringLiteral("OK") << QStringLiteral("OK\r\n");
+    QTest::newRow("word and Ctrl-Z") << QStringLiteral("OK\x1a") << QStringLiteral("OK\r\n");
+    QTest::newRow("only the last Ctrl-Z goes")
+        << QStringLiteral("A\r\n\x1a\x1a") << QStringLiteral("A\r\n\x1a\r\n");
+}
+
+void TestLink::finishReply()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, finished);
+    QCOMPARE(TRobotConnect::finishReply(raw), finished);
+}
+
+void TestLink::serialDeadline_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("stillConnected");
+    QTest::addColumn<int>("minMs");
+    QTest::addColumn<int>("maxMs");
+
+    // A pause before the reply, well inside the deadline, is only a pause.
+    QTest::newRow("slow start inside the deadline")
+        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("400")}
+        << "GetLDSScan" << true << 300 << 1000;
+    // The first byte waits up to 5 s, but then the deadline has long passed.
+    QTest::newRow("first byte after the deadline")
+        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("1500")}
+        << "GetVersion" << false << 1400 << 2300;
+    // 5.1 KB at 19200 baud take 2.7 s: the deadline falls in the middle of the scan.
+    QTest::newRow("still arriving at the deadline")
+        << QStringList{QStringLiteral("--baud"), QStringLiteral("19200")} << "GetLDSScan" << false
+        << 1000 << 1600;
+    QTest::newRow("silent robot")
+        << QStringList{QStringLiteral("--silent")} << "GetVersion" << false << 4900 << 6500;
+}
+
+void TestLink::serialDeadline()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, command);
+    QFETCH(bool, stillConnected);
+    QFETCH(int, minMs);
+    QFETCH(int, maxMs);
+
+    SimProcess sim;
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, Via::Pty);
+    QElapsedTimer timer;
+    timer.start();
+    const QString reply = link.connect.SendCommand(command);
+    const qint64 elapsed = timer.elapsed();
+
+    QCOMPARE(link.connect.Connected, stillConnected);
+    QVERIFY(!link.connect.Busy);
+    QVERIFY2(elapsed >= minMs && elapsed <= maxMs, qPrintable(QString::number(elapsed)));
+    if (stillConnected) {
+        QCOMPARE(reply, m_scanReply);
+    } else if (command == QLatin1String("GetLDSScan")) {
+        // Only the complete lines that had arrived, exactly as the robot sent them.
+        QVERIFY2(reply.size() > 100 && reply.size() < m_scanReply.size(),
+                 qPrintable(QString::number(reply.size())));
+        QVERIFY(reply.endsWith(QStringLiteral("\r\n")));
+        QVERIFY(m_scanReply.startsWith(reply));
+    } else {
+        QCOMPARE(reply, QString());
+    }
+    if (!stillConnected) {
+        // A closed link sends nothing more.
+        QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), QString());
+        QCOMPARE(sim.loggedCommands().size(), 1);
+    }
+}
+
+void TestLink::hangUpClosesOnce_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::newRow("pty") << Via::Pty;
+    QTest::newRow("tcp") << Via::Tcp;
+}
+
+// The device goes away mid-session: one error, the link closed, then quiet refusals.
+void TestLink::hangUpClosesOnce()
+{
+    QFETCH(Via, via);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("2")}),
+             qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, via);
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("TestMode On")),
+             QStringLiteral("TestMode On\r\n"));
+    link.connect.SendCommand(QStringLiteral("GetVersion"));
+
+    int errors = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<QString> error =
+            link.sendExpectingError(QStringLiteral("GetCharger"));
+        if (error) {
+            ++errors;
+            QVERIFY2(!link.connect.Connected, qPrintable(*error));
+        }
+        QVERIFY(!link.connect.Busy);
+    }
+    QCOMPARE(errors, 1);
+    QVERIFY(!link.connect.Connected);
+    // Noticed at once, not after a wait for the deadline.
+    QVERIFY2(timer.elapsed() < 900, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestLink::connectFailuresRaise_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("errorName");
+
+    QTest::newRow("serial device missing") << "/dev/quorvel-no-such-device" << "DeviceNotFoundError";
+    QTest::newRow("tcp refused") << "127.0.0.1:" << "ConnectionRefusedError";
+    QTest::newRow("tcp unknown host") << "no-such-host.invalid:21" << "HostNotFoundError";
+}
+
+void TestLink::connectFailuresRaise()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, errorName);
+
+    Link link;
+    QString name;
+    try {
+        if (target.startsWith(QLatin1Char('/'))) {
+            link.connect.ConnectSerial(target);
+        } else {
+            const QString host = target.section(QLatin1Char(':'), 0, 0);
+            const QString port = target.section(QLatin1Char(':'), 1);
+            link.connect.ConnectTcp(host, port.isEmpty() ? freePort() : port.toUShort());
+        }
+        QFAIL("no error raised");
+    } catch (const ETransportError& error) {
+        name = target.startsWith(QLatin1Char('/')) ? serialErrorName(error.code())
+                                                   : socketErrorName(error.code());
+        QVERIFY(!error.description().isEmpty());
+        QVERIFY(error.message().contains(error.description()));
+    }
+    QCOMPARE(name, errorName);
+    QVERIFY(!link.connect.Connected);
+    QVERIFY(!link.connect.TcpMode);
+}
+
+// A TCP reply that stops before its Ctrl-Z: read up to the 10 s deadline, then closed.
+void TestLink::tcpCutReplyClosesAfterDeadline()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--cut-after"), QStringLiteral("1000")}),
+             qPrintable(sim.errorText()));
+    Link link;
+    link.open(sim, Via::Tcp);
+    QElapsedTimer timer;
+    timer.start();
+    const QString reply = link.connect.SendCommand(QStringLiteral("GetLDSScan"));
+    const qint64 elapsed = timer.elapsed();
+
+    QVERIFY2(elapsed >= 10000 && elapsed <= 11500, qPrintable(QString::number(elapsed)));
+    QVERIFY(!link.connect.Connected);
+    QVERIFY(!link.connect.Busy);
+    QVERIFY2(reply.size() > 500 && reply.size() <= 1000, qPrintable(QString::number(reply.size())));
+    QVERIFY(reply.endsWith(QStringLiteral("\r\n")));
+    QVERIFY(m_scanReply.startsWith(reply));
+}
+
+void TestLink::portNames_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("patterns"); // the groups expected, in their order
+
+    QTest::newRow("none") << QStringList{QStringLiteral("tty0"), QStringLiteral("console")}
+                          << QStringList{};
+    QTest::newRow("two ttyS, one ACM")
+        << QStringList{QStringLiteral("ttyACM0"), QStringLiteral("ttyS1"), QStringLiteral("tty0"),
+                       QStringLiteral("ttyS0"), QStringLiteral("ttys9")}
+        << QStringList{QStringLiteral("ttyS*"), QStringLiteral("ttyACM*")};
+    QTest::newRow("every group")
+        << QStringList{QStringLiteral("ttyAMA0"), QStringLiteral("ttyACM1"),
+                       QStringLiteral("ttyUSB0"), QStringLiteral("ttyS4"), QStringLiteral("ttyUSB1"),
+                       QStringLiteral("ttyACM0")}
+        << QStringList{QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
+                       QStringLiteral("ttyACM*"), QStringLiteral("ttyAM*")};
+}
+
+void TestLink::portNames()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, patterns);
+
+    QTemporaryDir dir;
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Each group in the order the directory lists its entries, not sorted.
+    QStringList expected;
+    const QStringList listing = listingOrder(dir.path());
+    for (const QString& pattern : patterns) {
+        for (const QString& name : listing) {
+            if (fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(name).constData(),
+                        0) == 0)
+                expected << dir.path() + QLatin1Char('/') + name;
+        }
+    }
+    QCOMPARE(TRobotConnect::portNamesIn(dir.path()), expected.join(QLatin1Char(',')));
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"

@@ -1,0 +1,243 @@
+// The program as started by main(): start-up, action enabling, timers, test mode, closing.
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+#include <QtTest>
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void startSendsNothingAndEnablesOnlyConnect();
+    void openLinkEnablesRobotActionsAtNextIdle();
+    void timersExecuteNothingWhileDisconnected();
+    void closing_data();
+    void closing();
+    void testModeActionTogglesBothBoxes();
+    void testModeTypedInConsoleLeavesBoxes();
+    void minimumSize_data();
+    void minimumSize();
+    void guardShowsOneDialogAndGoesOn();
+
+private:
+    static QList<TAction*> robotActions();
+};
+
+QList<TAction*> TestProgram::robotActions()
+{
+    QList<TAction*> list;
+    for (TAction* a : ModuleMain->ActionList1->actions()) {
+        if (a->category() == QLatin1String("robot"))
+            list << a;
+    }
+    return list;
+}
+
+void TestProgram::startSendsNothingAndEnablesOnlyConnect()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\n").arg(sim.linkPath()));
+    program.start();
+    ProgramFixture::idle(100);
+
+    QCOMPARE(ModuleMain->ActionList1->actions().size(), 17);
+    QCOMPARE(robotActions().size(), 9);
+    for (TAction* a : robotActions())
+        QVERIFY2(!a->enabled(), qPrintable(a->objectName()));
+    QVERIFY(ModuleMain->actConnect->enabled());
+    QVERIFY(frmMain->ui.Button4->isEnabled());
+    QVERIFY(!frmMain->ui.Button5->isEnabled());
+    QVERIFY(!frmMain->ui.btnCmd4->isEnabled());
+    QVERIFY(!frmMain->ui.chTestMode->isEnabled());
+    QVERIFY(!frmMain->ui.btnSet100PercentBattery->isEnabled());
+    QCOMPARE(frmMain->ui.PageControl1->currentIndex(), 0);
+    QVERIFY(frmMain->ui.chAutoDetectPort->isHidden());
+    QCOMPARE(frmMain->ui.textComPortN->currentText(), sim.linkPath());
+    QVERIFY(sim.loggedCommands().isEmpty());
+}
+
+void TestProgram::openLinkEnablesRobotActionsAtNextIdle()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program;
+    program.start();
+
+    RobotConnect->ConnectSerial(sim.linkPath());
+    RobotConnect->Connected = true;
+    ProgramFixture::idle();
+
+    for (TAction* a : robotActions())
+        QVERIFY2(a->enabled(), qPrintable(a->objectName()));
+    QVERIFY(!ModuleMain->actConnect->enabled());
+    for (QPushButton* b : {frmMain->ui.btnCmd4, frmMain->ui.btnCmd5, frmMain->ui.btnCmd6, frmMain->ui.btnCmd7,
+                           frmMain->ui.btnCmd8, frmMain->ui.btnCmd9}) {
+        QVERIFY(b->isEnabled());
+        QCOMPARE(b->text(), QStringLiteral("Run"));
+    }
+    QVERIFY(frmMain->ui.chTestMode->isEnabled());
+    QVERIFY(frmMain->ui.chButtonTest->isEnabled());
+    QVERIFY(frmMain->ui.Button5->isEnabled());
+    // The recovery buttons also need a good battery.
+    QVERIFY(!frmMain->ui.btnEnableVaccum->isEnabled());
+
+    RobotConnect->Disconnect();
+    ProgramFixture::idle();
+    for (TAction* a : robotActions())
+        QVERIFY2(!a->enabled(), qPrintable(a->objectName()));
+    QVERIFY(ModuleMain->actConnect->enabled());
+}
+
+void TestProgram::timersExecuteNothingWhileDisconnected()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program;
+    program.start();
+
+    int sensors = 0;
+    int scans = 0;
+    ModuleMain->actSensors->onExecute = [&] { ++sensors; };
+    ModuleMain->actScan->onExecute = [&] { ++scans; };
+    ModuleMain->TimerSensorsTimer();
+    ModuleMain->TimerScanTimer();
+    QCOMPARE(sensors, 0);
+    QCOMPARE(scans, 0);
+
+    RobotConnect->ConnectSerial(sim.linkPath());
+    RobotConnect->Connected = true;
+    ModuleMain->TimerSensorsTimer();
+    ModuleMain->TimerScanTimer();
+    QCOMPARE(sensors, 1);
+    QCOMPARE(scans, 1);
+    QVERIFY(ModuleMain->TimerSensors->isActive());
+    QVERIFY(!ModuleMain->TimerScan->isActive());
+    QCOMPARE(ModuleMain->TimerRunCmd->interval(), 1000);
+    QCOMPARE(ModuleMain->TimerGetTime->interval(), 1000);
+    QCOMPARE(ModuleMain->TimerSensors->interval(), 500);
+    QCOMPARE(ModuleMain->TimerScan->interval(), 500);
+}
+
+void TestProgram::closing_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("connected") << true;
+    QTest::newRow("not connected") << false;
+}
+
+void TestProgram::closing()
+{
+    QFETCH(bool, connected);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program;
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    if (connected) {
+        RobotConnect->ConnectSerial(sim.linkPath());
+        RobotConnect->Connected = true;
+    }
+    frmMain->close();
+    QVERIFY(!RobotConnect->Connected);
+    QVERIFY(RobotConnect->Serial == nullptr && RobotConnect->Tcp == nullptr);
+    if (connected)
+        QCOMPARE(sim.waitForLoggedCommands(1), QStringList{QStringLiteral("TestMode Off")});
+    else
+        QCOMPARE(sim.loggedCommands(), QStringList());
+}
+
+void TestProgram::testModeActionTogglesBothBoxes()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program;
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    RobotConnect->ConnectSerial(sim.linkPath());
+    RobotConnect->Connected = true;
+    ProgramFixture::idle();
+
+    QTest::mouseClick(frmMain->ui.chTestMode, Qt::LeftButton);
+    QVERIFY(Robot->TestMode);
+    QVERIFY(frmMain->ui.chTestMode->isChecked());
+    QVERIFY(frmMain->ui.chButtonTest->isChecked());
+    QVERIFY(ModuleMain->actTestModeEnabled->checked());
+
+    frmMain->ui.chButtonTest->click(); // its page is not showing
+    qDebug() << sim.loggedCommands() << frmMain->ui.chButtonTest->isEnabled() << frmMain->ui.chButtonTest->isChecked() << RobotConnect->Connected;
+    QVERIFY(!Robot->TestMode);
+    QVERIFY(!frmMain->ui.chTestMode->isChecked());
+    QVERIFY(!frmMain->ui.chButtonTest->isChecked());
+    QCOMPARE(sim.loggedCommands(), (QStringList{QStringLiteral("TestMode On"), QStringLiteral("TestMode Off")}));
+
+    // Switched on again, then Disconnect: the robot leaves test mode, the boxes keep their tick.
+    QTest::mouseClick(frmMain->ui.chTestMode, Qt::LeftButton);
+    ProgramFixture::idle();
+    QTest::mouseClick(frmMain->ui.Button5, Qt::LeftButton);
+    QVERIFY(!RobotConnect->Connected);
+    QVERIFY(!Robot->TestMode);
+    QVERIFY(frmMain->ui.chTestMode->isChecked());
+    QVERIFY(frmMain->ui.chButtonTest->isChecked());
+    QCOMPARE(sim.loggedCommands().last(), QStringLiteral("TestMode Off"));
+}
+
+void TestProgram::testModeTypedInConsoleLeavesBoxes()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program;
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    RobotConnect->ConnectSerial(sim.linkPath());
+    RobotConnect->Connected = true;
+    ProgramFixture::idle();
+
+    frmMain->ui.edCmd4->setEditText(QStringLiteral("testmode on"));
+    QTest::mouseClick(frmMain->ui.btnCmd4, Qt::LeftButton);
+    QVERIFY(Robot->TestMode);
+    QVERIFY(!frmMain->ui.chTestMode->isChecked());
+    QVERIFY(!frmMain->ui.chButtonTest->isChecked());
+}
+
+void TestProgram::minimumSize_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("first start") << QString() << QSize(604, 580);
+    QTest::newRow("too small") << "[MainForm]\nfrmMain_Width=500\nfrmMain_Height=250\n" << QSize(600, 400);
+    QTest::newRow("kept") << "[MainForm]\nfrmMain_Width=700\nfrmMain_Height=350\n" << QSize(700, 350);
+    QTest::newRow("height 300 stays") << "[MainForm]\nfrmMain_Width=650\nfrmMain_Height=300\n" << QSize(650, 300);
+    QTest::newRow("letters as width") << "[MainForm]\nfrmMain_Width=abc\nfrmMain_Height=450\n" << QSize(600, 450);
+}
+
+void TestProgram::minimumSize()
+{
+    QFETCH(QString, ini);
+    QFETCH(QSize, size);
+    ProgramFixture program(ini);
+    program.start();
+    QCOMPARE(frmMain->size(), size);
+}
+
+void TestProgram::guardShowsOneDialogAndGoesOn()
+{
+    ProgramFixture program;
+    program.start();
+    ModuleMain->actCopySensorData->onExecute = [] { throw std::runtime_error("broken handler"); };
+    QTest::mouseClick(frmMain->ui.Button6, Qt::LeftButton);
+    QCOMPARE(program.errors, QStringList{QStringLiteral("broken handler")});
+
+    // The program goes on: the console still answers (Enter: the Run buttons need a robot).
+    frmMain->ui.edCmd4->setEditText(QStringLiteral("!test"));
+    QTest::keyClick(frmMain->ui.edCmd4->lineEdit(), Qt::Key_Return);
+    QVERIFY(frmMain->ui.memoConsole->toPlainText().startsWith(QStringLiteral("TEST1\nTEST2\nTEST3\n")));
+    QCOMPARE(program.errors.size(), 1);
+}
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"

@@ -1,0 +1,407 @@
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uNeatoRobot.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace {
+
+// A capture as the robot sends it: the fixture's "# source" line removed, and the echo of the
+// command put back where the capture dropped it.
+QString fixtureReply(const QString& file, const QString& echo = QString())
+{
+    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(f.fileName()));
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype firstBreak = text.indexOf(QStringLiteral("\r\n"));
+    const QString reply = firstBreak < 0 ? QString() : text.mid(firstBreak + 2);
+    return echo.isEmpty() ? reply : echo + QStringLiteral("\r\n") + reply;
+}
+
+QString crlfLines(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+double dayFraction(int h, int m, int s)
+{
+    return (h * 3600 + m * 60 + s) / 86400.0;
+}
+
+} // namespace
+
+class TestQueries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void splitReplyLines_data();
+    void splitReplyLines();
+    void booleanList_data();
+    void booleanList();
+    void valueList_data();
+    void valueList();
+    void chargerList_data();
+    void chargerList();
+    void fuelAndVoltage_data();
+    void fuelAndVoltage();
+    void voltageConversion_data();
+    void voltageConversion();
+    void time_data();
+    void time();
+
+    void withoutConnectionQueriesGiveDefaults();
+    void queriesAgainstSimulator_data();
+    void queriesAgainstSimulator();
+};
+
+void TestQueries::initTestCase()
+{
+    // A user locale with a decimal comma must not change how the robot's numbers are read.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestQueries::splitReplyLines_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty reply") << QString() << QStringList{};
+    QTest::newRow("no final break") << QStringLiteral("a") << QStringList{"a"};
+    QTest::newRow("final CR LF adds no line") << QStringLiteral("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("lone CR and lone LF") << QStringLiteral("a\rb\nc\r\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("empty lines between breaks stay")
+        << QStringLiteral("a\r\n\r\n\nb\r\n") << QStringList{"a", "", "", "b"};
+    QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF is two breaks") << QStringLiteral("a\r\r\n") << QStringList{"a", ""};
+    QTest::newRow("a lone break is one empty line") << QStringLiteral("\r\n") << QStringList{""};
+}
+
+void TestQueries::splitReplyLines()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TRobotNeato::splitReplyLines(reply), expected);
+}
+
+void TestQueries::booleanList_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("XV28 GetButtons") << fixtureReply(QStringLiteral("GetButtons.xv28-brannonvann.txt"),
+                                                     QStringLiteral("GetButtons"))
+                                     << QStringList{"BTN_SOFT_KEY=False", "BTN_SCROLL_UP=False",
+                                                    "BTN_START=False", "BTN_BACK=False",
+                                                    "BTN_SCROLL_DOWN=False"};
+    QTest::newRow("XV28 GetDigitalSensors")
+        << fixtureReply(QStringLiteral("GetDigitalSensors.xv28-brannonvann.txt"),
+                        QStringLiteral("GetDigitalSensors"))
+        << QStringList{"SNSR_DC_JACK_CONNECT=False",
+                       "SNSR_DUSTBIN_IS_IN=True",
+                       "SNSR_LEFT_WHEEL_EXTENDED=False",
+                       "SNSR_RIGHT_WHEEL_EXTENDED=False",
+                       "LSIDEBIT=False",
+                       "LFRONTBIT=False",
+                       "RSIDEBIT=False",
+                       "RFRONTBIT=False"};
+    QTest::newRow("both values") << QStringLiteral(
+                                        "GetButtons\r\nButton Name,Pressed\r\nBTN_A,0\r\nBTN_B,1\r\n")
+                                 << QStringList{"BTN_A=False", "BTN_B=True"};
+    QTest::newRow("plain text replacement")
+        << crlfLines({"echo", "title", "X,10", "Y,1,0", "Z,01", "no comma"})
+        << QStringList{"X=True0", "Y=True=False", "Z=False1", "no comma"};
+    QTest::newRow("empty lines count among the first two")
+        << QStringLiteral("\r\n\r\nA,1\r\n") << QStringList{"A=True"};
+    QTest::newRow("two lines give nothing") << QStringLiteral("GetButtons\r\nA,1\r\n") << QStringList{};
+    QTest::newRow("one line gives nothing") << QStringLiteral("A,1") << QStringList{};
+    QTest::newRow("empty reply") << QString() << QStringList{};
+}
+
+void TestQueries::booleanList()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TRobotNeato::parseBooleanList(reply).lines(), expected);
+}
+
+void TestQueries::valueList_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("XV28 GetAnalogSensors")
+        << fixtureReply(QStringLiteral("GetAnalogSensors.xv28-brannonvann.txt"),
+                        QStringLiteral("GetAnalogSensors"))
+        << QStringList{"WallSensorInMM=60",      "BatteryVoltageInmV=16348",
+                       "LeftDropInMM=0",         "RightDropInMM=0",
+                       "LeftMagSensor=32768",    "RightMagSensor=32768",
+                       "UIButtonInmV=3330",      "VacuumCurrentInmA=0",
+                       "ChargeVoltInmV=24024",   "BatteryTemp0InC=30",
+                       "BatteryTemp1InC=28",     "CurrentInmA=40",
+                       "SideBrushCurrentInmA=0", "VoltageReferenceInmV=1225",
+                       "AccelXInmG=36",          "AccelYInmG=-16",
+                       "AccelZInmG=1008"};
+    QTest::newRow("final comma, unit column, one final comma only, no comma")
+        << crlfLines(
+               {"echo", "title", "WallSensorInMM,63,", "BatteryVoltage,mV,16348,", "X,1,,", "Y,2", "plain"})
+        << QStringList{"WallSensorInMM=63", "BatteryVoltage=mV=16348", "X=1=", "Y=2", "plain"};
+    QTest::newRow("two lines give nothing")
+        << QStringLiteral("GetAnalogSensors\r\nA,1,\r\n") << QStringList{};
+    QTest::newRow("empty reply") << QString() << QStringList{};
+}
+
+void TestQueries::valueList()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, expected);
+    const NameValueList list = TRobotNeato::parseValueList(reply);
+    QCOMPARE(list.lines(), expected);
+    if (expected.contains(QStringLiteral("BatteryVoltage=mV=16348")))
+        QCOMPARE(list.value(QStringLiteral("batteryvoltage")), QStringLiteral("mV=16348"));
+}
+
+void TestQueries::chargerList_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("Botvac Connected GetCharger")
+        << fixtureReply(QStringLiteral("GetCharger.botvac-connected-2016-griswaldbrooks.txt"))
+        << QStringList{"FuelPercent=97",    "BatteryOverTemp=0",   "ChargingActive=0", "ChargingEnabled=1",
+                       "ConfidentOnFuel=0", "OnReservedFuel=0",    "EmptyFuel=0",      "BatteryFailure=0",
+                       "ExtPwrPresent=1",   "ThermistorPresent=1", "BattTempCAvg=23",  "VBattV=16.59",
+                       "VExtV=18.92",       "Charger_mAH=0",       "Discharge_mAH=0"};
+    QTest::newRow("XV28 GetCharger") << fixtureReply(QStringLiteral("GetCharger.xv28-brannonvann.txt"),
+                                                     QStringLiteral("GetCharger"))
+                                     << QStringList{"FuelPercent=93",
+                                                    "BatteryOverTemp=0",
+                                                    "ChargingActive=0",
+                                                    "ChargingEnabled=1",
+                                                    "ConfidentOnFuel=0",
+                                                    "OnReservedFuel=0",
+                                                    "EmptyFuel=0",
+                                                    "BatteryFailure=0",
+                                                    "ExtPwrPresent=1",
+                                                    "ThermistorPresent[0]=1",
+                                                    "ThermistorPresent[1]=1",
+                                                    "BattTempCAvg[0]=30",
+                                                    "BattTempCAvg[1]=28",
+                                                    "VBattV=16.34",
+                                                    "VExtV=24.03",
+                                                    "Charger_mAH=0"};
+    QTest::newRow("one line is kept")
+        << QStringLiteral("FuelPercent,50,\r\n") << QStringList{"FuelPercent=50"};
+    QTest::newRow("of two lines the second is kept")
+        << QStringLiteral("GetCharger\r\nFuelPercent,50\r\n") << QStringList{"FuelPercent=50"};
+    QTest::newRow("of three lines the first two go")
+        << crlfLines({"GetCharger", "Label,Value", "FuelPercent,50"}) << QStringList{"FuelPercent=50"};
+    QTest::newRow("empty reply") << QString() << QStringList{};
+}
+
+void TestQueries::chargerList()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TRobotNeato::parseChargerList(reply).lines(), expected);
+}
+
+void TestQueries::fuelAndVoltage_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("fuelPercent");
+    QTest::addColumn<double>("volts");
+
+    const QString head = QStringLiteral("GetCharger\r\nLabel,Value\r\n");
+
+    QTest::newRow("Botvac Connected")
+        << fixtureReply(QStringLiteral("GetCharger.botvac-connected-2016-griswaldbrooks.txt")) << 97 << 16.59;
+    QTest::newRow("XV28") << fixtureReply(QStringLiteral("GetCharger.xv28-brannonvann.txt"),
+                                          QStringLiteral("GetCharger"))
+                          << 93 << 16.34;
+    QTest::newRow("empty reply") << QString() << 0 << 0.0;
+    QTest::newRow("a single line") << QStringLiteral("GetCharger\r\n") << 100 << 0.0;
+    QTest::newRow("items missing") << head + QStringLiteral("ChargingActive,1\r\n") << 100 << 0.0;
+    QTest::newRow("names ignore letter case")
+        << head + QStringLiteral("fuelpercent,42\r\nvbattv,12.5\r\n") << 42 << 12.5;
+    QTest::newRow("first match wins")
+        << head + QStringLiteral("FuelPercent,42\r\nFuelPercent,43\r\n") << 42 << 0.0;
+    QTest::newRow("signs") << head + QStringLiteral("FuelPercent,-5\r\nVBattV,+11.0\r\n") << -5 << 11.0;
+    QTest::newRow("not numbers") << head + QStringLiteral("FuelPercent,abc\r\nVBattV,high\r\n") << 100 << 0.0;
+    QTest::newRow("empty values") << head + QStringLiteral("FuelPercent,\r\nVBattV,\r\n") << 100 << 0.0;
+    QTest::newRow("trailing characters")
+        << head + QStringLiteral("FuelPercent,97%\r\nVBattV,16.34V\r\n") << 100 << 0.0;
+    QTest::newRow("decimal comma in the reply")
+        << head + QStringLiteral("FuelPercent,9.5\r\nVBattV,16,34\r\n") << 100 << 0.0;
+    QTest::newRow("integer overflow") << head + QStringLiteral("FuelPercent,2147483648\r\n") << 100 << 0.0;
+    QTest::newRow("largest integer") << head + QStringLiteral("FuelPercent,2147483647\r\n") << 2147483647
+                                     << 0.0;
+}
+
+void TestQueries::fuelAndVoltage()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, fuelPercent);
+    QFETCH(double, volts);
+    const NameValueList charger = TRobotNeato::parseChargerList(reply);
+    QCOMPARE(TRobotNeato::fuelPercentOf(charger), fuelPercent);
+    QCOMPARE(TRobotNeato::batteryVoltageOf(charger), volts);
+}
+
+void TestQueries::voltageConversion_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("volts");
+
+    QTest::newRow("point") << QStringLiteral("16.34") << 16.34;
+    QTest::newRow("integer") << QStringLiteral("12") << 12.0;
+    QTest::newRow("negative") << QStringLiteral("-0.5") << -0.5;
+    QTest::newRow("exponent") << QStringLiteral("1.2e1") << 12.0;
+    QTest::newRow("decimal comma") << QStringLiteral("16,34") << 0.0;
+    QTest::newRow("group separator") << QStringLiteral("1,234.5") << 0.0;
+    QTest::newRow("blank before") << QStringLiteral(" 16.34") << 0.0;
+    QTest::newRow("unit after") << QStringLiteral("16.34 V") << 0.0;
+    QTest::newRow("infinity") << QStringLiteral("inf") << 0.0;
+    QTest::newRow("not a number") << QStringLiteral("nan") << 0.0;
+    QTest::newRow("out of range") << QStringLiteral("1e999") << 0.0;
+}
+
+void TestQueries::voltageConversion()
+{
+    QFETCH(QString, value);
+    QFETCH(double, volts);
+    QCOMPARE(TRobotNeato::batteryVoltageOf(NameValueList({QStringLiteral("VBattV=") + value})), volts);
+}
+
+void TestQueries::time_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("XV28, hour not zero-padded")
+        << fixtureReply(QStringLiteral("GetTime.xv28-brannonvann.txt"), QStringLiteral("GetTime"))
+        << dayFraction(6, 28, 22);
+    QTest::newRow("text and one blank on the second line")
+        << QStringLiteral("GetTime\r\nWednesday 13:57:09\r\n") << dayFraction(13, 57, 9);
+    QTest::newRow("midnight") << QStringLiteral("GetTime\r\nSunday 0:00:00\r\n") << 0.0;
+    QTest::newRow("last second of the day")
+        << QStringLiteral("GetTime\r\nSaturday 23:59:59\r\n") << dayFraction(23, 59, 59);
+    QTest::newRow("several blanks, nothing before") << QStringLiteral("   7:05:03") << dayFraction(7, 5, 3);
+    QTest::newRow("hour 24") << QStringLiteral("GetTime\r\nSunday 24:00:00\r\n") << -1.0;
+    QTest::newRow("hour 25") << QStringLiteral("GetTime\r\nSunday 25:00:00\r\n") << -1.0;
+    QTest::newRow("minute 60") << QStringLiteral("GetTime\r\nSunday 1:60:00\r\n") << -1.0;
+    QTest::newRow("second 60") << QStringLiteral("GetTime\r\nSunday 1:00:60\r\n") << -1.0;
+    QTest::newRow("no blank before the digits") << QStringLiteral("GetTime\r\n13:57:09\r\n") << -1.0;
+    QTest::newRow("a tab is not a blank") << QStringLiteral("GetTime\r\nSunday\t13:57:09\r\n") << -1.0;
+    QTest::newRow("only the first match counts")
+        << QStringLiteral("GetTime\r\nSunday 25:00:00\r\nSunday 13:57:09\r\n") << -1.0;
+    QTest::newRow("hours and minutes only") << QStringLiteral("GetTime\r\nSunday 13:57\r\n") << -1.0;
+    QTest::newRow("empty reply") << QString() << -1.0;
+    QTest::newRow("low 16 bits of the hour") << QStringLiteral(" 65537:02:03") << dayFraction(1, 2, 3);
+    QTest::newRow("low 16 bits out of range") << QStringLiteral(" 65560:00:00") << -1.0;
+    QTest::newRow("run too long for an int counts as 99") << QStringLiteral(" 4294967297:00:00") << -1.0;
+}
+
+void TestQueries::time()
+{
+    QFETCH(QString, reply);
+    QFETCH(double, expected);
+    QCOMPARE(TRobotNeato::timeOfReply(reply), expected);
+}
+
+void TestQueries::withoutConnectionQueriesGiveDefaults()
+{
+    TRobotConnect* const saved = RobotConnect;
+    RobotConnect = nullptr;
+    TRobotNeato robot;
+    QVERIFY(robot.GetButtons().isEmpty());
+    QVERIFY(robot.GetDigitalSensors().isEmpty());
+    QVERIFY(robot.GetAnalogSensors().isEmpty());
+    QVERIFY(robot.GetCharger().isEmpty());
+    QCOMPARE(robot.GetFuelPercent(), 0);
+    QCOMPARE(robot.GetBatteryVoltage(), 0.0);
+    QCOMPARE(robot.GetTime(), -1.0);
+    robot.SetTestMode(true);
+    QCOMPARE(robot.TestMode, false);
+    RobotConnect = saved;
+}
+
+void TestQueries::queriesAgainstSimulator_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    QTest::newRow("pty") << false;
+    QTest::newRow("tcp") << true;
+}
+
+void TestQueries::queriesAgainstSimulator()
+{
+    QFETCH(bool, overTcp);
+
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+
+    TRobotNeato robot;
+    TRobotConnect link;
+    link.Init();
+    link.RobotRef = &robot;
+    if (overTcp)
+        link.ConnectTcp(QStringLiteral("127.0.0.1"), sim.tcpPort());
+    else
+        link.ConnectSerial(sim.linkPath());
+    link.Connected = true;
+    TRobotConnect* const saved = RobotConnect;
+    RobotConnect = &link;
+    const auto restore = qScopeGuard([&] {
+        RobotConnect = saved;
+        link.FreeTransports();
+    });
+
+    const NameValueList buttons = robot.GetButtons();
+    QCOMPARE(buttons.count(), 5);
+    QCOMPARE(buttons.line(0), QStringLiteral("BTN_SOFT_KEY=False"));
+
+    const NameValueList digital = robot.GetDigitalSensors();
+    QVERIFY(!digital.isEmpty());
+    for (int i = 0; i < digital.count(); ++i) {
+        QVERIFY2(digital.valueAt(i) == QLatin1String("True") || digital.valueAt(i) == QLatin1String("False"),
+                 qPrintable(digital.line(i)));
+    }
+
+    const NameValueList analog = robot.GetAnalogSensors();
+    QVERIFY(analog.indexOfName(QStringLiteral("WallSensorInMM")) >= 0);
+    for (int i = 0; i < analog.count(); ++i)
+        QVERIFY2(!analog.line(i).endsWith(QLatin1Char('=')), qPrintable(analog.line(i)));
+
+    const NameValueList charger = robot.GetCharger();
+    QCOMPARE(charger.name(0), QStringLiteral("FuelPercent"));
+    const int fuel = robot.GetFuelPercent();
+    QCOMPARE(fuel, charger.value(QStringLiteral("FuelPercent")).toInt());
+    QVERIFY(fuel >= 0 && fuel <= 100);
+    const double volts = robot.GetBatteryVoltage();
+    QVERIFY2(volts > 5 && volts < 20, qPrintable(QString::number(volts)));
+
+    const double time = robot.GetTime();
+    QVERIFY2(time >= 0 && time < 1, qPrintable(QString::number(time)));
+
+    robot.SetTestMode(true);
+    QVERIFY(robot.TestMode);
+    robot.SetTestMode(false);
+    QVERIFY(!robot.TestMode);
+
+    QCOMPARE(sim.waitForLoggedCommands(9),
+             (QStringList{"GetButtons", "GetDigitalSensors", "GetAnalogSensors", "GetCharger", "GetCharger",
+                          "GetCharger", "GetTime", "TestMode On", "TestMode Off"}));
+    QVERIFY(link.Connected);
+}
+
+QTEST_GUILESS_MAIN(TestQueries)
+#include "tst_queries.moc"

@@ -1,0 +1,353 @@
+// The robot simulator's wire behaviour, seen from a client on its pseudo-terminal and its TCP port.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// One simulator process and the endpoints it announced.
+class Sim
+{
+public:
+    ~Sim()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+        }
+    }
+
+    bool start(const QStringList& faults)
+    {
+        m_link = m_dir.filePath(QStringLiteral("ttySim"));
+        m_log = m_dir.filePath(QStringLiteral("commands.log"));
+        m_process.start(QStringLiteral(QUORVEL_SIM_PATH),
+                        QStringList{QStringLiteral("--pty"), m_link, QStringLiteral("--tcp"),
+                                    QStringLiteral("0"), QStringLiteral("--log"), m_log} +
+                            faults);
+        QByteArray out;
+        const QDeadlineTimer deadline(10000);
+        while (out.count('\n') < 2 && !deadline.hasExpired() && m_process.waitForReadyRead(500))
+            out += m_process.readAllStandardOutput();
+        const QRegularExpressionMatch pty =
+            QRegularExpression(QStringLiteral("^pty (/dev/pts/\\d+)$"), QRegularExpression::MultilineOption)
+                .match(QString::fromLatin1(out));
+        const QRegularExpressionMatch tcp = QRegularExpression(QStringLiteral("^tcp 127\\.0\\.0\\.1:(\\d+)$"),
+                                                               QRegularExpression::MultilineOption)
+                                                .match(QString::fromLatin1(out));
+        if (!pty.hasMatch() || !tcp.hasMatch()) {
+            qWarning() << "simulator said" << out << m_process.readAllStandardError();
+            return false;
+        }
+        m_slave = pty.captured(1);
+        m_port = quint16(tcp.captured(1).toUInt());
+        return QFileInfo(m_link).symLinkTarget() == m_slave;
+    }
+
+    std::unique_ptr<QIODevice> connect(const QString& transport) const
+    {
+        if (transport == QLatin1String("tcp")) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+            if (!socket->waitForConnected(3000))
+                return nullptr;
+            return socket;
+        }
+        auto port = std::make_unique<QSerialPort>(m_link);
+        port->setBaudRate(57600);
+        if (!port->open(QIODevice::ReadWrite))
+            return nullptr;
+        return port;
+    }
+
+    QStringList log() const
+    {
+        QFile f(m_log);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QString link() const { return m_link; }
+    QProcess& process() { return m_process; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_link, m_log, m_slave;
+    quint16 m_port = 0;
+};
+
+// Reads until `replies` Ctrl-Z bytes have come or the wait runs out.
+QByteArray readReplies(QIODevice& dev, int replies, int waitMs = 3000)
+{
+    QByteArray got = dev.readAll();
+    const QDeadlineTimer deadline(waitMs);
+    while (got.count('\x1a') < replies && !deadline.hasExpired()) {
+        if (dev.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            got += dev.readAll();
+    }
+    return got;
+}
+
+QByteArray exchange(QIODevice& dev, const QByteArray& line, int replies = 1)
+{
+    dev.write(line);
+    if (auto* socket = qobject_cast<QAbstractSocket*>(&dev))
+        socket->flush();
+    else
+        static_cast<QSerialPort&>(dev).waitForBytesWritten(1000);
+    return readReplies(dev, replies);
+}
+
+// "angle,dist,intensity,error" rows of a scan reply, keyed by angle.
+QList<QStringList> scanRows(const QByteArray& reply)
+{
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromLatin1(reply).split(QStringLiteral("\r\n"))) {
+        const QStringList f = line.split(QLatin1Char(','));
+        bool ok = false;
+        if (f.size() == 4 && (f[0].toInt(&ok), ok))
+            rows << f;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void framing_data();
+    void framing();
+    void scanNeedsTestModeAndRotation();
+    void stateIsSharedByBothEndpoints();
+    void ptyReopenDropsUnreadReply();
+    void faults_data();
+    void faults();
+    void logRecordsEveryLine();
+
+private:
+    Sim m_sim;
+};
+
+void TestSimulator::initTestCase()
+{
+    QVERIFY(m_sim.start({}));
+}
+
+void TestSimulator::framing_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("replies");
+    QTest::addColumn<QString>("expected"); // regular expression for everything received
+
+    const QString lines = QStringLiteral("(?:[^\r\n\x1a]*\r\n)");
+    for (const QString& t : {QStringLiteral("pty"), QStringLiteral("tcp")}) {
+        const auto row = [&](const char* name, const QByteArray& sent, int replies, const QString& expected) {
+            QTest::addRow("%s %s", qPrintable(t), name) << t << sent << replies << expected;
+        };
+        row("version", "GetVersion\r", 1,
+            QStringLiteral("GetVersion\r\nComponent,Major,Minor,Build\r\nModelID,-1,XV28,\r\n") + lines +
+                QStringLiteral("+\x1a"));
+        row("prefix lower case", "getchar\r", 1,
+            QStringLiteral("getchar\r\nLabel,Value\r\nFuelPercent,\\d+\r\n") + lines +
+                QStringLiteral("*VBattV,\\d+\\.\\d\\d\r\n") + lines + QStringLiteral("*\x1a"));
+        row("setting: echo only", "TestMode Off\r", 1, QStringLiteral("TestMode Off\r\n\x1a"));
+        row("empty line", "\r", 1, QStringLiteral("\r\n\x1a"));
+        row("LF ends a line", "GetTime\n", 1,
+            QStringLiteral(
+                "GetTime\r\n(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day \\d?\\d:\\d\\d:\\d\\d\r\n\x1a"));
+        row("CR LF is one line end", "GetErr\r\nGetErr\r", 2, QStringLiteral("GetErr\r\n\x1aGetErr\r\n\x1a"));
+        row("leading blank", " GetVersion\r", 1,
+            QStringLiteral(" GetVersion\r\nUnknown Cmd: ' GetVersion'\r\n\x1a"));
+        row("ambiguous", "Get\r", 1, QStringLiteral("Get\r\nAmbiguous Cmd: 'Get'\r\n\x1a"));
+        row("unknown", "Frobnicate 3\r", 1,
+            QStringLiteral("Frobnicate 3\r\nUnknown Cmd: 'Frobnicate 3'\r\n\x1a"));
+        row("test mode only", "SetMotor VacuumOn\r", 1,
+            QStringLiteral("SetMotor VacuumOn\r\nTestMode must be on to use this command.\r\n\x1a"));
+    }
+}
+
+void TestSimulator::framing()
+{
+    QFETCH(QString, transport);
+    QFETCH(QByteArray, sent);
+    QFETCH(int, replies);
+    QFETCH(QString, expected);
+
+    const auto dev = m_sim.connect(transport);
+    QVERIFY(dev);
+    const QByteArray got = exchange(*dev, sent, replies);
+    const QRegularExpression re(QStringLiteral("\\A") + expected + QStringLiteral("\\z"));
+    QVERIFY2(re.match(QString::fromLatin1(got)).hasMatch(), got.toPercentEncoding(" ,:'").constData());
+}
+
+void TestSimulator::scanNeedsTestModeAndRotation()
+{
+    const auto dev = m_sim.connect(QStringLiteral("tcp"));
+    QVERIFY(dev);
+    QCOMPARE(exchange(*dev, "SetLDSRotation On\r"),
+             QByteArray("SetLDSRotation On\r\nTestMode must be on to use this command.\r\n\x1a"));
+
+    const QByteArray still = exchange(*dev, "GetLDSScan\r");
+    QVERIFY(still.startsWith("GetLDSScan\r\nAngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"));
+    QVERIFY(still.endsWith("\r\nROTATION_SPEED,0.00\r\n\x1a"));
+    const QList<QStringList> zeros = scanRows(still);
+    QCOMPARE(zeros.size(), 360);
+    for (int a = 0; a < 360; ++a)
+        QCOMPARE(zeros[a].join(QLatin1Char(',')), QStringLiteral("%1,0,0,0").arg(a));
+
+    QCOMPARE(exchange(*dev, "TestMode On\r"), QByteArray("TestMode On\r\n\x1a"));
+    QCOMPARE(exchange(*dev, "SetLDSRotation On\r"), QByteArray("SetLDSRotation On\r\n\x1a"));
+    const QByteArray scan = exchange(*dev, "GetLDSScan\r");
+    QVERIFY2(scan.size() > 4500 && scan.size() < 6000, QByteArray::number(scan.size()).constData());
+    QVERIFY(QRegularExpression(QStringLiteral("\r\nROTATION_SPEED,[45]\\.\\d\\d\r\n\x1a\\z"))
+                .match(QString::fromLatin1(scan))
+                .hasMatch());
+    const QList<QStringList> rows = scanRows(scan);
+    QCOMPARE(rows.size(), 360);
+    int measured = 0;
+    for (int a = 0; a < 360; ++a) {
+        QCOMPARE(rows[a][0].toInt(), a);
+        bool ok = false;
+        rows[a][3].toInt(&ok, 16);
+        QVERIFY(ok);
+        const int dist = rows[a][1].toInt() & ~0x4000;
+        if (rows[a][3] == QLatin1String("0") && dist > 100 && dist < 5000)
+            ++measured;
+    }
+    // A room of a few metres: most angles see a wall or furniture.
+    QVERIFY2(measured > 250, QByteArray::number(measured).constData());
+
+    QCOMPARE(exchange(*dev, "TestMode Off\r"), QByteArray("TestMode Off\r\n\x1a"));
+    QVERIFY(exchange(*dev, "GetLDSScan\r").endsWith("\r\nROTATION_SPEED,0.00\r\n\x1a"));
+}
+
+void TestSimulator::stateIsSharedByBothEndpoints()
+{
+    const auto pty = m_sim.connect(QStringLiteral("pty"));
+    const auto tcp = m_sim.connect(QStringLiteral("tcp"));
+    QVERIFY(pty && tcp);
+
+    exchange(*pty, "SetTime Day 4 Hour 13 Min 57 Sec 9\r");
+    QVERIFY(exchange(*tcp, "GetTime\r").startsWith("GetTime\r\nThursday 13:5"));
+
+    exchange(*tcp, "SetSchedule Day 1 Hour 9 Min 5 House\r");
+    exchange(*tcp, "SetSchedule Day 3 Hour 12 Min 00 None\r");
+    exchange(*tcp, "SetSchedule ON\r");
+    const QByteArray schedule = exchange(*pty, "GetSchedule\r");
+    QVERIFY2(schedule.contains("\r\nSchedule is Enabled\r\n") && schedule.contains("\r\nMon 09:05 H\r\n") &&
+                 schedule.contains("\r\nWed 00:00 - None -\r\n"),
+             schedule.constData());
+    exchange(*pty, "SetSchedule OFF\r");
+    QVERIFY(exchange(*tcp, "GetSchedule\r").contains("\r\nSchedule is Disabled\r\n"));
+}
+
+void TestSimulator::ptyReopenDropsUnreadReply()
+{
+    // A slow link, so that the client can close the port in the middle of a reply.
+    Sim slow;
+    QVERIFY(slow.start({QStringLiteral("--baud"), QStringLiteral("9600")}));
+    {
+        const auto port = slow.connect(QStringLiteral("pty"));
+        QVERIFY(port);
+        port->write("GetLifeStatLog\r");
+        QVERIFY(port->waitForReadyRead(2000));
+    }
+    const auto port = slow.connect(QStringLiteral("pty"));
+    QVERIFY(port);
+    const QByteArray got = exchange(*port, "GetErr\r");
+    QCOMPARE(got, QByteArray("GetErr\r\n\x1a"));
+}
+
+void TestSimulator::faults_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<QStringList>("faults");
+
+    QTest::newRow("silent") << QStringLiteral("tcp") << QStringList{QStringLiteral("--silent")};
+    QTest::newRow("cut-after") << QStringLiteral("pty")
+                               << QStringList{QStringLiteral("--cut-after"), QStringLiteral("20")};
+    QTest::newRow("garbage") << QStringLiteral("pty") << QStringList{QStringLiteral("--garbage")};
+    QTest::newRow("hangup-after pty")
+        << QStringLiteral("pty") << QStringList{QStringLiteral("--hangup-after"), QStringLiteral("1")};
+    QTest::newRow("hangup-after tcp")
+        << QStringLiteral("tcp") << QStringList{QStringLiteral("--hangup-after"), QStringLiteral("1")};
+}
+
+void TestSimulator::faults()
+{
+    QFETCH(QString, transport);
+    QFETCH(QStringList, faults);
+
+    Sim sim;
+    QVERIFY(sim.start(faults));
+    auto dev = sim.connect(transport);
+    QVERIFY(dev);
+    const QString fault = faults.first();
+
+    if (fault == QLatin1String("--silent")) {
+        dev->write("GetVersion\r");
+        QVERIFY(readReplies(*dev, 1, 700).isEmpty());
+        QTRY_COMPARE(sim.log(), QStringList{QStringLiteral("GetVersion")});
+    } else if (fault == QLatin1String("--cut-after")) {
+        dev->write("GetVersion\r");
+        QCOMPARE(readReplies(*dev, 1, 700), QByteArray("GetVersion\r\nComponen"));
+        // A reply no longer than the limit goes out whole.
+        QCOMPARE(exchange(*dev, "GetErr\r"), QByteArray("GetErr\r\n\x1a"));
+    } else if (fault == QLatin1String("--garbage")) {
+        const QByteArray got = exchange(*dev, "GetTime\r");
+        QVERIFY(got.startsWith("GetTime\r\n"));
+        QVERIFY(got.endsWith('\x1a'));
+        QCOMPARE(got.count('\x1a'), 1);
+        QVERIFY(got.contains('\0'));
+        QVERIFY(!got.endsWith("\n\x1a")); // a line without its LF just before the end mark
+    } else {
+        QCOMPARE(exchange(*dev, "GetErr\r"), QByteArray("GetErr\r\n\x1a"));
+        if (transport == QLatin1String("tcp")) {
+            auto* socket = static_cast<QTcpSocket*>(dev.get());
+            QVERIFY(socket->state() == QAbstractSocket::UnconnectedState ||
+                    socket->waitForDisconnected(3000));
+            QVERIFY(!sim.connect(transport));
+        } else {
+            QTRY_VERIFY(!QFileInfo::exists(sim.link()) && !QFileInfo(sim.link()).isSymLink());
+        }
+        dev.reset();
+        // Nothing left to serve once the other endpoint goes as well.
+        auto other =
+            sim.connect(transport == QLatin1String("tcp") ? QStringLiteral("pty") : QStringLiteral("tcp"));
+        QVERIFY(other);
+        QCOMPARE(exchange(*other, "GetErr\r"), QByteArray("GetErr\r\n\x1a"));
+        QVERIFY(sim.process().waitForFinished(3000));
+        QCOMPARE(sim.process().exitCode(), 0);
+    }
+}
+
+void TestSimulator::logRecordsEveryLine()
+{
+    const auto dev = m_sim.connect(QStringLiteral("pty"));
+    QVERIFY(dev);
+    exchange(*dev, "GetErr\r\n GetWarranty\r", 2);
+    const QStringList log = m_sim.log();
+    QVERIFY(log.size() >= 2);
+    QCOMPARE(log.mid(log.size() - 2),
+             (QStringList{QStringLiteral("GetErr"), QStringLiteral(" GetWarranty")}));
+    QVERIFY(log.contains(QStringLiteral("getchar")));
+}
+
+QTEST_GUILESS_MAIN(TestSimulator)
+#include "tst_simulator.moc"

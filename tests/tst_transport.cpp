@@ -1,0 +1,198 @@
+// The blocking transports on their own, on the simulator's pseudo-terminal and TCP port:
+// the behaviours of QSerialPort and QTcpSocket they must work around.
+
+#include "BlockSerial.h"
+#include "Errors.h"
+#include "SimProcess.h"
+#include "TcpBlockSocket.h"
+
+#include <QAbstractSocket>
+#include <QMetaEnum>
+#include <QSerialPort>
+#include <QTest>
+
+namespace {
+
+QString serialErrorName(int code)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(code));
+}
+
+QString socketErrorName(int code)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(code));
+}
+
+void openRobotPort(BlockSerial& serial, const SimProcess& sim)
+{
+    serial.connectDevice(sim.linkPath());
+    // A pty refuses the modem-line ioctls; that must not count as a failure.
+    serial.config(57600, 8, 'N', 1, false, false);
+    QCOMPARE(serial.lastError(), 0);
+}
+
+// Reads until Ctrl-Z, each read waiting at most waitMs; counts the reads that came back empty.
+QByteArray readReply(BlockSerial& serial, int waitMs, int* misses)
+{
+    QByteArray reply;
+    *misses = 0;
+    for (int reads = 0; reads < 20000; ++reads) {
+        const int byte = serial.recvByte(waitMs);
+        if (byte < 0) {
+            ++*misses;
+            if (*misses > 20)
+                break;
+            continue;
+        }
+        if (byte == 0x1A)
+            break;
+        reply += char(byte);
+    }
+    return reply;
+}
+
+} // namespace
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void devicePath_data();
+    void devicePath();
+    void openFailureRaisesOrRecords();
+    void bufferedBytesNeedNoWait();
+    void timeOutIsRecordedNotGone();
+    void hungUpDeviceIsGone();
+    void tcpBytesBeforePeerCloseAreRead();
+
+private:
+    SimProcess m_sim;
+};
+
+void TestTransport::initTestCase()
+{
+    QVERIFY2(m_sim.start(), qPrintable(m_sim.errorText()));
+}
+
+void TestTransport::devicePath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("COM1 is the first ttyS") << "COM1" << "/dev/ttyS0";
+    QTest::newRow("COM12") << "COM12" << "/dev/ttyS11";
+    QTest::newRow("a path as it is") << "/dev/ttyACM0" << "/dev/ttyACM0";
+    QTest::newRow("COM0 is no COM number") << "COM0" << "COM0";
+    QTest::newRow("lower case is no COM word") << "com1" << "com1";
+    QTest::newRow("COM with more after it") << "COM1x" << "COM1x";
+}
+
+void TestTransport::devicePath()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QCOMPARE(BlockSerial::devicePath(name), path);
+}
+
+void TestTransport::openFailureRaisesOrRecords()
+{
+    BlockSerial serial;
+    const QString missing = QStringLiteral("/dev/quorvel-no-such-device");
+    try {
+        serial.connectDevice(missing);
+        QFAIL("no error raised");
+    } catch (const ETransportError& error) {
+        QCOMPARE(serialErrorName(error.code()), QStringLiteral("DeviceNotFoundError"));
+        QVERIFY(!error.description().isEmpty());
+    }
+    serial.setRaiseErrors(false);
+    serial.connectDevice(missing);
+    QCOMPARE(serialErrorName(serial.lastError()), QStringLiteral("DeviceNotFoundError"));
+    QVERIFY(!serial.isOpen());
+}
+
+// waitForReadyRead() waits for new bytes only: a reader that calls it while bytes are still
+// buffered runs into time-outs in the middle of a reply that has long arrived.
+void TestTransport::bufferedBytesNeedNoWait()
+{
+    BlockSerial serial;
+    openRobotPort(serial, m_sim);
+    serial.sendString("GetLDSScan\r");
+    QCOMPARE(serial.lastError(), 0);
+    QTest::qSleep(300); // the whole scan has arrived
+    serial.setRaiseErrors(false);
+    int misses = 0;
+    const QByteArray reply = readReply(serial, 100, &misses);
+    QCOMPARE(misses, 0);
+    QVERIFY(reply.startsWith("GetLDSScan\r\n"));
+    QVERIFY2(reply.endsWith("\r\n") && reply.count('\n') >= 362, reply.right(80).constData());
+}
+
+void TestTransport::timeOutIsRecordedNotGone()
+{
+    BlockSerial serial;
+    openRobotPort(serial, m_sim);
+    serial.setRaiseErrors(false);
+    QCOMPARE(serial.recvByte(50), -1);
+    QCOMPARE(serialErrorName(serial.lastError()), QStringLiteral("TimeoutError"));
+    QVERIFY(!serial.deviceGone());
+
+    serial.setRaiseErrors(true);
+    QVERIFY_THROWS_EXCEPTION(ETransportError, serial.recvByte(50));
+
+    TcpBlockSocket tcp;
+    tcp.connectToHost(QStringLiteral("127.0.0.1"), QString::number(m_sim.tcpPort()));
+    QCOMPARE(tcp.recvByte(50), -1);
+    QCOMPARE(socketErrorName(tcp.lastError()), QStringLiteral("SocketTimeoutError"));
+    QVERIFY(!tcp.peerClosed());
+}
+
+// A device that went away shows as a read error while the port still counts as open, and a
+// write after it fails: both mean the device is gone.
+void TestTransport::hungUpDeviceIsGone()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}),
+             qPrintable(sim.errorText()));
+    BlockSerial serial;
+    openRobotPort(serial, sim);
+    serial.sendString("GetVersion\r");
+    serial.setRaiseErrors(false);
+    int misses = 0;
+    QVERIFY(readReply(serial, 1000, &misses).startsWith("GetVersion\r\n"));
+
+    QCOMPARE(serial.recvByte(1000), -1);
+    QVERIFY2(serial.deviceGone(), qPrintable(serialErrorName(serial.lastError())));
+    QVERIFY(serial.isOpen());
+
+    serial.setRaiseErrors(true);
+    try {
+        serial.sendString("GetVersion\r");
+        QFAIL("no error raised");
+    } catch (const ETransportError& error) {
+        QVERIFY2(serial.deviceGone(), qPrintable(serialErrorName(error.code())));
+    }
+}
+
+void TestTransport::tcpBytesBeforePeerCloseAreRead()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}),
+             qPrintable(sim.errorText()));
+    TcpBlockSocket tcp;
+    tcp.connectToHost(QStringLiteral("127.0.0.1"), QString::number(sim.tcpPort()));
+    tcp.sendString("GetVersion\r");
+    QTest::qSleep(300); // reply sent and connection closed by now
+    QByteArray reply;
+    for (int byte = tcp.recvByte(1000); byte >= 0 && byte != 0x1A; byte = tcp.recvByte(1000))
+        reply += char(byte);
+    QVERIFY2(reply.startsWith("GetVersion\r\n") && reply.endsWith("\r\n"), reply.constData());
+    QCOMPARE(tcp.recvByte(1000), -1);
+    QVERIFY2(tcp.peerClosed(), qPrintable(socketErrorName(tcp.lastError())));
+}
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"
