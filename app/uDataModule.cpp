@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "uConnectText.h"
 #include "uConnectionStream.h"
 #include "uConsole.h"
 #include "uFrmMain.h"
@@ -275,14 +276,7 @@ void TModuleMain::TimerGetTimeTimer()
 
 void TModuleMain::actSetCurrentTimeExecute()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int day = now.date().dayOfWeek() % 7;
-    const QTime t = now.time();
-    RobotConnect->SendCommand(QStringLiteral("SetTime Day %1 Hour %2 Min %3 Sec %4")
-                                  .arg(day)
-                                  .arg(t.hour())
-                                  .arg(t.minute())
-                                  .arg(t.second()));
+    RobotConnect->SendCommand(ConnectText::setTimeCommand(QDateTime::currentDateTime()));
     TimerGetTimeTimer();
 }
 

@@ -1,37 +1,13 @@
 // Connecting to the robot and leaving it.
 #include "Dialogs.h"
 #include "Errors.h"
+#include "uConnectText.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
 #include "ustrres.h"
 
-namespace {
-
-// A "TCP:" address: host up to the next ":", port after it (21 when missing or not an integer),
-// of which only the low 16 bits count.
-void parseTcpAddress(const QString& text, QString& host, quint16& port)
-{
-    const qsizetype colon = text.indexOf(QLatin1Char(':'), 4);
-    port = 21;
-    if (colon < 0) {
-        host = text.mid(4, 1000);
-        return;
-    }
-    host = text.mid(4, colon - 4);
-    bool ok = false;
-    const qint32 value = text.mid(colon + 1, 100).toInt(&ok);
-    port = quint16(ok ? quint32(value) & 0xFFFFu : 21u);
-}
-
-QString openFailureMessage(const QString& portText, const ETransportError& e)
-{
-    return ustrres::errorcantopenportcom() + portText + QStringLiteral("\rError: ") + e.description() +
-           QStringLiteral(" \rError Code: ") + QString::number(e.code());
-}
-
-} // namespace
 
 void TModuleMain::actConnectExecute()
 {
@@ -40,15 +16,15 @@ void TModuleMain::actConnectExecute()
     auto& ui = frmMain->ui;
     const QString text = ui.textComPortN->currentText();
 
-    if (!ui.chAutoDetectPort->isChecked() && text.left(4).toUpper() == QLatin1String("TCP:")) {
+    if (!ui.chAutoDetectPort->isChecked() && ConnectText::isTcpAddress(text)) {
         QString host;
         quint16 port = 21;
-        parseTcpAddress(text, host, port);
+        ConnectText::splitTcpAddress(text, host, port);
         try {
             RobotConnect->ConnectTcp(host, port);
         } catch (const ETransportError& e) {
             // An address that cannot be reached is reported like a device that cannot be opened.
-            Dialogs::showMessage(openFailureMessage(text, e));
+            Dialogs::showMessage(ConnectText::openFailureMessage(text, e));
             return;
         }
     } else {
@@ -60,7 +36,7 @@ void TModuleMain::actConnectExecute()
         try {
             RobotConnect->ConnectSerial(text);
         } catch (const ETransportError& e) {
-            Dialogs::showMessage(openFailureMessage(text, e));
+            Dialogs::showMessage(ConnectText::openFailureMessage(text, e));
             return;
         }
     }

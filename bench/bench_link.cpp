@@ -10,6 +10,7 @@
 // Figures are medians over the runs, printed also as a ratio to the scan's wire time at 57600.
 // Usage: bench_link [runs]   (default 15)
 
+#include "Errors.h"
 #include "SimProcess.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
@@ -99,12 +100,8 @@ bool openRotating(TRobotConnect& link, const SimProcess& sim)
     return link.Connected;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int runs)
 {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     const QString scan = QStringLiteral("GetLDSScan");
     QTextStream out(stdout);
 
@@ -207,4 +204,18 @@ int main(int argc, char** argv)
     }
     link.FreeTransports();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    try {
+        return run(runs);
+    } catch (const ETransportError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    }
 }

@@ -61,11 +61,21 @@ void BlockSerial::config(int baud, int dataBits, char parity, int stopBits, bool
 
     QSerialPort::Parity parityValue = QSerialPort::NoParity;
     switch (parity) {
-    case 'N': case 'n': parityValue = QSerialPort::NoParity; break;
-    case 'E': case 'e': parityValue = QSerialPort::EvenParity; break;
-    case 'O': case 'o': parityValue = QSerialPort::OddParity; break;
-    case 'S': case 's': parityValue = QSerialPort::SpaceParity; break;
-    case 'M': case 'm': parityValue = QSerialPort::MarkParity; break;
+    case 'N':
+        parityValue = QSerialPort::NoParity;
+        break;
+    case 'E':
+        parityValue = QSerialPort::EvenParity;
+        break;
+    case 'O':
+        parityValue = QSerialPort::OddParity;
+        break;
+    case 'S':
+        parityValue = QSerialPort::SpaceParity;
+        break;
+    case 'M':
+        parityValue = QSerialPort::MarkParity;
+        break;
     default:
         fail(QSerialPort::UnsupportedOperationError, QStringLiteral("Unsupported parity"));
         return;
@@ -84,11 +94,11 @@ void BlockSerial::config(int baud, int dataBits, char parity, int stopBits, bool
         return true;
     };
     m_port->clearError();
-    if (step(m_port->setBaudRate(baud))
-        && step(m_port->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)))
-        && step(m_port->setParity(parityValue))
-        && step(m_port->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
-        && step(m_port->setFlowControl(flow)))
+    if (step(m_port->setBaudRate(baud)) &&
+        step(m_port->setDataBits(static_cast<QSerialPort::DataBits>(dataBits))) &&
+        step(m_port->setParity(parityValue)) &&
+        step(m_port->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)) &&
+        step(m_port->setFlowControl(flow)))
         succeed();
 }
 

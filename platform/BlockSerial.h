@@ -29,8 +29,7 @@ public:
     void connectDevice(const QString& name);
     // Line settings: baud rate, data bits, parity letter (N, E, O, S, M), stop bits (1, 2) and
     // the two kinds of flow control.
-    void config(int baud, int dataBits, char parity, int stopBits, bool softwareFlow,
-                bool hardwareFlow);
+    void config(int baud, int dataBits, char parity, int stopBits, bool softwareFlow, bool hardwareFlow);
     // Writes all of data, waiting until it has left our buffer (at most sendTimeout()).
     void sendString(const QByteArray& data);
     // One byte, 0 to 255, taken from what has arrived or waited for at most timeoutMs.

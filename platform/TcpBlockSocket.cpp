@@ -46,8 +46,8 @@ void TcpBlockSocket::sendString(const QByteArray& data)
         raiseFromSocket();
     const QDeadlineTimer deadline(m_sendTimeoutMs);
     while (m_socket->bytesToWrite() > 0) {
-        if (m_socket->state() != QAbstractSocket::ConnectedState
-            || !m_socket->waitForBytesWritten(int(deadline.remainingTime())))
+        if (m_socket->state() != QAbstractSocket::ConnectedState ||
+            !m_socket->waitForBytesWritten(int(deadline.remainingTime())))
             raiseFromSocket();
     }
     succeed();
@@ -59,8 +59,7 @@ int TcpBlockSocket::recvByte(int timeoutMs)
     if (m_socket->bytesAvailable() == 0) {
         if (m_socket->state() != QAbstractSocket::ConnectedState) {
             const QAbstractSocket::SocketError error = m_socket->error();
-            if (error == QAbstractSocket::UnknownSocketError
-                || error == QAbstractSocket::SocketTimeoutError)
+            if (error == QAbstractSocket::UnknownSocketError || error == QAbstractSocket::SocketTimeoutError)
                 record(QAbstractSocket::UnknownSocketError, notConnectedText());
             else
                 record(m_socket->error(), m_socket->errorString());
@@ -69,10 +68,9 @@ int TcpBlockSocket::recvByte(int timeoutMs)
         if (!m_socket->waitForReadyRead(timeoutMs) || m_socket->bytesAvailable() == 0) {
             const QAbstractSocket::SocketError error = m_socket->error();
             if (m_socket->state() == QAbstractSocket::ConnectedState)
-                record(QAbstractSocket::SocketTimeoutError,
-                       QStringLiteral("Socket operation timed out"));
-            else if (error == QAbstractSocket::UnknownSocketError
-                     || error == QAbstractSocket::SocketTimeoutError)
+                record(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
+            else if (error == QAbstractSocket::UnknownSocketError ||
+                     error == QAbstractSocket::SocketTimeoutError)
                 record(QAbstractSocket::RemoteHostClosedError,
                        QStringLiteral("The remote host closed the connection"));
             else
@@ -127,8 +125,8 @@ void TcpBlockSocket::raise(int code, const QString& description)
 
 void TcpBlockSocket::raiseFromSocket()
 {
-    if (m_socket->error() == QAbstractSocket::UnknownSocketError
-        && m_socket->state() != QAbstractSocket::ConnectedState)
+    if (m_socket->error() == QAbstractSocket::UnknownSocketError &&
+        m_socket->state() != QAbstractSocket::ConnectedState)
         raise(QAbstractSocket::UnknownSocketError, notConnectedText());
     raise(m_socket->error(), m_socket->errorString());
 }

@@ -64,9 +64,8 @@ QString TRobotConnect::portNamesIn(const QString& folder)
     QStringList paths;
     for (const char* pattern : patterns) {
         // Unsorted: the order of the directory listing. Devices are "system" entries to QDir.
-        const QStringList names =
-            dir.entryList({QString::fromLatin1(pattern)},
-                          QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Unsorted);
+        const QStringList names = dir.entryList(
+            {QString::fromLatin1(pattern)}, QDir::Files | QDir::System | QDir::CaseSensitive, QDir::Unsorted);
         for (const QString& name : names)
             paths << folder + QLatin1Char('/') + name;
     }

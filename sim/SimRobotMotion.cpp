@@ -74,10 +74,14 @@ void SimRobot::stopAllMotors()
 void SimRobot::advance()
 {
     const qint64 now = m_clock.elapsed();
-    // Small steps, so that the robot stops at a wall instead of jumping through it.
+    // Small steps while the wheels turn, so that the robot stops at a wall instead of jumping
+    // through it; big ones while it stands, when only the battery changes.
     while (now - m_lastStepMs >= 20) {
-        step(0.02);
-        m_lastStepMs += 20;
+        const bool turning =
+            (m_left.enabled && m_left.remaining != 0) || (m_right.enabled && m_right.remaining != 0);
+        const qint64 ms = turning ? 20 : std::min<qint64>(1000, (now - m_lastStepMs) / 20 * 20);
+        step(ms / 1000.0);
+        m_lastStepMs += ms;
     }
 }
 

@@ -110,6 +110,8 @@ int main(int argc, char* argv[])
             usageError(QStringLiteral("--battery-volts wants a voltage from 6 to 17, e.g. 11.5"));
     }
 
+    const int tcpPort = intOption(parser, QStringLiteral("tcp"), 0, 65535, 0);
+
     SimCommandLog log;
     if (parser.isSet(QStringLiteral("log")) && !log.open(parser.value(QStringLiteral("log"))))
         usageError(QStringLiteral("cannot open log file %1").arg(parser.value(QStringLiteral("log"))));
@@ -144,9 +146,8 @@ int main(int argc, char* argv[])
         links << pty.get();
     }
     if (parser.isSet(QStringLiteral("tcp"))) {
-        const int port = intOption(parser, QStringLiteral("tcp"), 0, 65535, 0);
         tcp = std::make_unique<SimTcpLink>(robot, faults, &log);
-        if (!tcp->start(quint16(port), &error)) {
+        if (!tcp->start(quint16(tcpPort), &error)) {
             pty.reset(); // removes the link
             usageError(error);
         }

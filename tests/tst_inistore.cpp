@@ -211,6 +211,8 @@ private Q_SLOTS:
             << QByteArray("# [MainForm]\n[Other]\nk=other\n\n[MainForm]\nk=NEW\n");
         QTest::newRow("junk after header")
             << QByteArray("[MainForm] junk\nx=1\n") << QByteArray("[MainForm] junk\nx=1\nk=NEW\n");
+        QTest::newRow("open bracket at the end")
+            << QByteArray("[Other]\nx=1\n[ \n") << QByteArray("[Other]\nx=1\n\n[MainForm]\nk=NEW\n[ \n");
         QTest::newRow("header at end without line end")
             << QByteArray("[Other]\r\nx=1\r\n[MainForm]")
             << QByteArray("[Other]\r\nx=1\r\n[MainForm]\r\nk=NEW\r\n");

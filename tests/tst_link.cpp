@@ -32,12 +32,15 @@
 
 namespace {
 
-enum class Via { Pty, Tcp };
+enum class Via
+{
+    Pty,
+    Tcp
+};
 
 QString socketErrorName(int code)
 {
-    return QString::fromLatin1(
-        QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(code));
+    return QString::fromLatin1(QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(code));
 }
 
 QString serialErrorName(int code)
@@ -68,12 +71,10 @@ struct Link
     }
 
     // Sends a command; the error text when one was raised.
-    std::optional<QString> sendExpectingError(const QString& command, QString* reply = nullptr)
+    std::optional<QString> sendCatchingError(const QString& command)
     {
         try {
-            const QString text = connect.SendCommand(command);
-            if (reply)
-                *reply = text;
+            connect.SendCommand(command);
         } catch (const ETransportError& error) {
             return error.message();
         }
@@ -273,8 +274,7 @@ void TestLink::nothingSentUnlessConnected()
     link.connect.Busy = false;
 
     // Had anything gone out before, its echo would be read here and it would be in the log.
-    QCOMPARE(link.connect.SendCommand(QStringLiteral("TestMode On")),
-             QStringLiteral("TestMode On\r\n"));
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("TestMode On")), QStringLiteral("TestMode On\r\n"));
     QCOMPARE(sim.waitForLoggedCommands(1), QStringList{QStringLiteral("TestMode On")});
 }
 
@@ -295,8 +295,7 @@ void TestLink::exchange()
     link.open(sim, via);
 
     // A setting command answers with its echo only: one line, CR LF kept, Ctrl-Z gone.
-    QCOMPARE(link.connect.SendCommand(QStringLiteral("  TestMode On\t")),
-             QStringLiteral("TestMode On\r\n"));
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("  TestMode On\t")), QStringLiteral("TestMode On\r\n"));
     QVERIFY(link.robot.TestMode);
 
     const QString version = link.connect.SendCommand(QStringLiteral("GetVersion"));
@@ -325,8 +324,8 @@ void TestLink::exchangeThroughSer2net()
 {
     QString ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
     if (ser2net.isEmpty())
-        ser2net = QStandardPaths::findExecutable(
-            QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     QVERIFY2(!ser2net.isEmpty(), "ser2net is not installed (scripts/install-deps installs it)");
 
     SimProcess sim;
@@ -351,8 +350,7 @@ void TestLink::exchangeThroughSer2net()
     bridge.setProcessChannelMode(QProcess::MergedChannels);
     bridge.setStandardOutputFile(dir.filePath(QStringLiteral("ser2net.out")));
     bridge.start(ser2net, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
-                           dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"),
-                           configPath});
+                           dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"), configPath});
     QVERIFY(bridge.waitForStarted());
     const auto stopBridge = qScopeGuard([&bridge] {
         bridge.terminate();
@@ -375,8 +373,7 @@ void TestLink::exchangeThroughSer2net()
     }
     link.connect.Connected = true;
 
-    QCOMPARE(link.connect.SendCommand(QStringLiteral("testmode on")),
-             QStringLiteral("testmode on\r\n"));
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("testmode on")), QStringLiteral("testmode on\r\n"));
     QVERIFY(link.robot.TestMode);
     QCOMPARE(link.connect.SendCommand(QStringLiteral("GetLDSScan")), m_scanReply);
     QVERIFY(link.connect.Connected);
@@ -398,8 +395,8 @@ void TestLink::blankCommandSendsLoneCr()
 
 void TestLink::framing_data()
 {
-    QTest::addColumn<QByteArray>("wire");       // what the robot sends, all of it at once
-    QTest::addColumn<QStringList>("replies");   // what consecutive commands return
+    QTest::addColumn<QByteArray>("wire");     // what the robot sends, all of it at once
+    QTest::addColumn<QStringList>("replies"); // what consecutive commands return
 
     QTest::newRow("one line") << QByteArray("A\r\n\x1a") << QStringList{QStringLiteral("A\r\n")};
     QTest::newRow("only Ctrl-Z") << QByteArray("\x1a") << QStringList{QString()};
@@ -410,7 +407,8 @@ void TestLink::framing_data()
         << QByteArray("x\0\xe9\xff\r\n\x1a", 7)
         << QStringList{QString::fromLatin1(QByteArray("x\0\xe9\xff\r\n", 6))};
     QTest::newRow("bytes after a Ctrl-Z start the next reply")
-        << QByteArray("A\r\n\x1a" "B\r\n\x1a")
+        << QByteArray("A\r\n\x1a"
+                      "B\r\n\x1a")
         << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n")};
 }
 
@@ -501,18 +499,18 @@ void TestLink::serialDeadline_data()
 
     // A pause before the reply, well inside the deadline, is only a pause.
     QTest::newRow("slow start inside the deadline")
-        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("400")}
-        << "GetLDSScan" << true << 300 << 1000;
+        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("400")} << "GetLDSScan" << true
+        << 300 << 1000;
     // The first byte waits up to 5 s, but then the deadline has long passed.
     QTest::newRow("first byte after the deadline")
-        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("1500")}
-        << "GetVersion" << false << 1400 << 2300;
+        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("1500")} << "GetVersion" << false
+        << 1400 << 2300;
     // 5.1 KB at 19200 baud take 2.7 s: the deadline falls in the middle of the scan.
     QTest::newRow("still arriving at the deadline")
-        << QStringList{QStringLiteral("--baud"), QStringLiteral("19200")} << "GetLDSScan" << false
-        << 1000 << 1600;
-    QTest::newRow("silent robot")
-        << QStringList{QStringLiteral("--silent")} << "GetVersion" << false << 4900 << 6500;
+        << QStringList{QStringLiteral("--baud"), QStringLiteral("19200")} << "GetLDSScan" << false << 1000
+        << 1600;
+    QTest::newRow("silent robot") << QStringList{QStringLiteral("--silent")} << "GetVersion" << false << 4900
+                                  << 6500;
 }
 
 void TestLink::serialDeadline()
@@ -565,20 +563,17 @@ void TestLink::hangUpClosesOnce()
 {
     QFETCH(Via, via);
     SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("2")}),
-             qPrintable(sim.errorText()));
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("2")}), qPrintable(sim.errorText()));
     Link link;
     link.open(sim, via);
-    QCOMPARE(link.connect.SendCommand(QStringLiteral("TestMode On")),
-             QStringLiteral("TestMode On\r\n"));
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("TestMode On")), QStringLiteral("TestMode On\r\n"));
     link.connect.SendCommand(QStringLiteral("GetVersion"));
 
     int errors = 0;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 3; ++i) {
-        const std::optional<QString> error =
-            link.sendExpectingError(QStringLiteral("GetCharger"));
+        const std::optional<QString> error = link.sendCatchingError(QStringLiteral("GetCharger"));
         if (error) {
             ++errors;
             QVERIFY2(!link.connect.Connected, qPrintable(*error));
@@ -596,9 +591,12 @@ void TestLink::connectFailuresRaise_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("errorName");
 
-    QTest::newRow("serial device missing") << "/dev/quorvel-no-such-device" << "DeviceNotFoundError";
-    QTest::newRow("tcp refused") << "127.0.0.1:" << "ConnectionRefusedError";
-    QTest::newRow("tcp unknown host") << "no-such-host.invalid:21" << "HostNotFoundError";
+    QTest::newRow("serial device missing") << "/dev/quorvel-no-such-device"
+                                           << "DeviceNotFoundError";
+    QTest::newRow("tcp refused") << "127.0.0.1:"
+                                 << "ConnectionRefusedError";
+    QTest::newRow("tcp unknown host") << "no-such-host.invalid:21"
+                                      << "HostNotFoundError";
 }
 
 void TestLink::connectFailuresRaise()
@@ -632,8 +630,7 @@ void TestLink::connectFailuresRaise()
 void TestLink::tcpCutReplyClosesAfterDeadline()
 {
     SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--cut-after"), QStringLiteral("1000")}),
-             qPrintable(sim.errorText()));
+    QVERIFY2(sim.start({QStringLiteral("--cut-after"), QStringLiteral("1000")}), qPrintable(sim.errorText()));
     Link link;
     link.open(sim, Via::Tcp);
     QElapsedTimer timer;
@@ -654,18 +651,16 @@ void TestLink::portNames_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("patterns"); // the groups expected, in their order
 
-    QTest::newRow("none") << QStringList{QStringLiteral("tty0"), QStringLiteral("console")}
-                          << QStringList{};
+    QTest::newRow("none") << QStringList{QStringLiteral("tty0"), QStringLiteral("console")} << QStringList{};
     QTest::newRow("two ttyS, one ACM")
         << QStringList{QStringLiteral("ttyACM0"), QStringLiteral("ttyS1"), QStringLiteral("tty0"),
                        QStringLiteral("ttyS0"), QStringLiteral("ttys9")}
         << QStringList{QStringLiteral("ttyS*"), QStringLiteral("ttyACM*")};
-    QTest::newRow("every group")
-        << QStringList{QStringLiteral("ttyAMA0"), QStringLiteral("ttyACM1"),
-                       QStringLiteral("ttyUSB0"), QStringLiteral("ttyS4"), QStringLiteral("ttyUSB1"),
-                       QStringLiteral("ttyACM0")}
-        << QStringList{QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
-                       QStringLiteral("ttyACM*"), QStringLiteral("ttyAM*")};
+    QTest::newRow("every group") << QStringList{QStringLiteral("ttyAMA0"), QStringLiteral("ttyACM1"),
+                                                QStringLiteral("ttyUSB0"), QStringLiteral("ttyS4"),
+                                                QStringLiteral("ttyUSB1"), QStringLiteral("ttyACM0")}
+                                 << QStringList{QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
+                                                QStringLiteral("ttyACM*"), QStringLiteral("ttyAM*")};
 }
 
 void TestLink::portNames()
@@ -683,8 +678,7 @@ void TestLink::portNames()
     const QStringList listing = listingOrder(dir.path());
     for (const QString& pattern : patterns) {
         for (const QString& name : listing) {
-            if (fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(name).constData(),
-                        0) == 0)
+            if (fnmatch(QFile::encodeName(pattern).constData(), QFile::encodeName(name).constData(), 0) == 0)
                 expected << dir.path() + QLatin1Char('/') + name;
         }
     }

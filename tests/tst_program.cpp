@@ -169,7 +169,6 @@ void TestProgram::testModeActionTogglesBothBoxes()
     QVERIFY(ModuleMain->actTestModeEnabled->checked());
 
     frmMain->ui.chButtonTest->click(); // its page is not showing
-    qDebug() << sim.loggedCommands() << frmMain->ui.chButtonTest->isEnabled() << frmMain->ui.chButtonTest->isChecked() << RobotConnect->Connected;
     QVERIFY(!Robot->TestMode);
     QVERIFY(!frmMain->ui.chTestMode->isChecked());
     QVERIFY(!frmMain->ui.chButtonTest->isChecked());

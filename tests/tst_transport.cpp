@@ -82,12 +82,18 @@ void TestTransport::devicePath_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("COM1 is the first ttyS") << "COM1" << "/dev/ttyS0";
-    QTest::newRow("COM12") << "COM12" << "/dev/ttyS11";
-    QTest::newRow("a path as it is") << "/dev/ttyACM0" << "/dev/ttyACM0";
-    QTest::newRow("COM0 is no COM number") << "COM0" << "COM0";
-    QTest::newRow("lower case is no COM word") << "com1" << "com1";
-    QTest::newRow("COM with more after it") << "COM1x" << "COM1x";
+    QTest::newRow("COM1 is the first ttyS") << "COM1"
+                                            << "/dev/ttyS0";
+    QTest::newRow("COM12") << "COM12"
+                           << "/dev/ttyS11";
+    QTest::newRow("a path as it is") << "/dev/ttyACM0"
+                                     << "/dev/ttyACM0";
+    QTest::newRow("COM0 is no COM number") << "COM0"
+                                           << "COM0";
+    QTest::newRow("lower case is no COM word") << "com1"
+                                               << "com1";
+    QTest::newRow("COM with more after it") << "COM1x"
+                                            << "COM1x";
 }
 
 void TestTransport::devicePath()
@@ -155,8 +161,7 @@ void TestTransport::timeOutIsRecordedNotGone()
 void TestTransport::hungUpDeviceIsGone()
 {
     SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}),
-             qPrintable(sim.errorText()));
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}), qPrintable(sim.errorText()));
     BlockSerial serial;
     openRobotPort(serial, sim);
     serial.sendString("GetVersion\r");
@@ -180,8 +185,7 @@ void TestTransport::hungUpDeviceIsGone()
 void TestTransport::tcpBytesBeforePeerCloseAreRead()
 {
     SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}),
-             qPrintable(sim.errorText()));
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}), qPrintable(sim.errorText()));
     TcpBlockSocket tcp;
     tcp.connectToHost(QStringLiteral("127.0.0.1"), QString::number(sim.tcpPort()));
     tcp.sendString("GetVersion\r");

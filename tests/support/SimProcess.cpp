@@ -24,9 +24,8 @@ SimProcess::SimProcess()
 {
     static std::atomic<int> counter{0};
     // The serial lock file is named after the device's base name: keep it unique.
-    m_linkPath = m_dir.filePath(QStringLiteral("robot-%1-%2")
-                                    .arg(QCoreApplication::applicationPid())
-                                    .arg(counter++));
+    m_linkPath =
+        m_dir.filePath(QStringLiteral("robot-%1-%2").arg(QCoreApplication::applicationPid()).arg(counter++));
     m_logPath = m_dir.filePath(QStringLiteral("commands.log"));
     m_outPath = m_dir.filePath(QStringLiteral("sim.out"));
     m_errPath = m_dir.filePath(QStringLiteral("sim.err"));
@@ -49,8 +48,8 @@ bool SimProcess::start(const QStringList& switches, int timeoutMs)
     // Output goes to files: nobody reads a pipe while a test blocks in an exchange.
     m_process.setStandardOutputFile(m_outPath);
     m_process.setStandardErrorFile(m_errPath);
-    QStringList arguments{QStringLiteral("--pty"), m_linkPath, QStringLiteral("--tcp"),
-                          QStringLiteral("0"), QStringLiteral("--log"), m_logPath};
+    QStringList arguments{QStringLiteral("--pty"), m_linkPath, QStringLiteral("--tcp"), QStringLiteral("0"),
+                          QStringLiteral("--log"), m_logPath};
     arguments += switches;
     m_process.start(QStringLiteral(QUORVEL_SIM_PATH), arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
@@ -60,15 +59,12 @@ bool SimProcess::start(const QStringList& switches, int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     while (!parseReadyLines()) {
         if (m_process.waitForFinished(10)) {
-            m_error = QStringLiteral("simulator ended (exit code %1): %2")
-                          .arg(m_process.exitCode())
-                          .arg(output());
+            m_error =
+                QStringLiteral("simulator ended (exit code %1): %2").arg(m_process.exitCode()).arg(output());
             return false;
         }
         if (deadline.hasExpired()) {
-            m_error = QStringLiteral("simulator not ready within %1 ms: %2")
-                          .arg(timeoutMs)
-                          .arg(output());
+            m_error = QStringLiteral("simulator not ready within %1 ms: %2").arg(timeoutMs).arg(output());
             stop();
             return false;
         }

@@ -1,0 +1,44 @@
+#include "uConnectText.h"
+
+#include "Errors.h"
+#include "ustrres.h"
+
+namespace ConnectText {
+
+bool isTcpAddress(const QString& text)
+{
+    return text.left(4).toUpper() == QLatin1String("TCP:");
+}
+
+void splitTcpAddress(const QString& text, QString& host, quint16& port)
+{
+    port = 21;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'), 4);
+    if (colon < 0) {
+        host = text.mid(4, 1000);
+        return;
+    }
+    host = text.mid(4, colon - 4);
+    bool ok = false;
+    const qint32 value = text.mid(colon + 1, 100).toInt(&ok);
+    if (ok)
+        port = quint16(quint32(value) & 0xFFFFu);
+}
+
+QString openFailureMessage(const QString& portText, const ETransportError& error)
+{
+    return ustrres::errorcantopenportcom() + portText + QStringLiteral("\rError: ") + error.description() +
+           QStringLiteral(" \rError Code: ") + QString::number(error.code());
+}
+
+QString setTimeCommand(const QDateTime& now)
+{
+    const QTime t = now.time();
+    return QStringLiteral("SetTime Day %1 Hour %2 Min %3 Sec %4")
+        .arg(now.date().dayOfWeek() % 7)
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
+}
+
+} // namespace ConnectText

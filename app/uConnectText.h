@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class ETransportError;
+
+// Texts the Options page turns into robot actions and back, kept free of widgets.
+namespace ConnectText {
+
+// True when text names a TCP bridge: its first four characters, upper-cased, are "TCP:".
+bool isTcpAddress(const QString& text);
+// Splits a "TCP:" address: host up to the next ":" after the prefix, port after it; 21 when
+// the port is missing or not an integer; only the low 16 bits of a larger number count.
+void splitTcpAddress(const QString& text, QString& host, quint16& port);
+// "Can't open port: " (in the language in force), the port text, then the error's description
+// and numeric code on lines of their own.
+QString openFailureMessage(const QString& portText, const ETransportError& error);
+// "SetTime Day d Hour h Min m Sec s" for one reading of the local clock (Sunday is day 0).
+QString setTimeCommand(const QDateTime& now);
+
+} // namespace ConnectText

@@ -1,0 +1,304 @@
+// Connecting from the Options page, over a pseudo-terminal and TCP, and every way it can fail;
+// the battery warning, the robot clock and the recovery buttons that follow from it.
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+// The commands the program sent, without the clock readings the one-second timer adds.
+QStringList withoutClock(QStringList commands)
+{
+    commands.removeAll(QStringLiteral("GetTime"));
+    return commands;
+}
+
+QString iniFor(const QString& port, bool autoDetect)
+{
+    return QStringLiteral("[MainForm]\ntextComPortN_Text=%1\nchAutoDetectPort_Checked=%2\n")
+        .arg(port, autoDetect ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+const QStringList kGreeting = {QStringLiteral("GetVersion"), QStringLiteral("GetCharger"),
+                               QStringLiteral("GetCharger")};
+
+} // namespace
+
+class TestConnect : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void connects_data();
+    void connects();
+    void failures_data();
+    void failures();
+    void connectTwiceAndDisconnectTwice();
+    void batteryWarning_data();
+    void batteryWarning();
+    void dismissWarning_data();
+    void dismissWarning();
+    void recoverySteps_data();
+    void recoverySteps();
+    void clockTicksAndSets();
+};
+
+void TestConnect::connects_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pty") << "pty";
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("tcp lower-case prefix") << "tcp-lower";
+}
+
+void TestConnect::connects()
+{
+    QFETCH(QString, how);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QString port = sim.linkPath();
+    if (how == QLatin1String("tcp"))
+        port = QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort());
+    else if (how == QLatin1String("tcp-lower"))
+        port = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
+    ProgramFixture program(iniFor(port, how == QLatin1String("pty")));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
+    QVERIFY(RobotConnect->Connected);
+    QCOMPARE(RobotConnect->TcpMode, how != QLatin1String("pty"));
+    QCOMPARE(withoutClock(sim.loggedCommands()).mid(0, 3), kGreeting);
+
+    const QStringList version = frmMain->ui.textVersion->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(version.first(), QStringLiteral("GetVersion"));
+    QVERIFY(version.contains(QStringLiteral("Component,Major,Minor,Build")));
+    QVERIFY(frmMain->ui.barFuelPercent->value() > 0);
+    QVERIFY(frmMain->BatteryVoltageOk);
+    QVERIFY(frmMain->ui.lbWarnLowVoltage->isHidden());
+
+    ProgramFixture::idle();
+    QVERIFY(!frmMain->ui.Button4->isEnabled());
+    QVERIFY(frmMain->ui.Button5->isEnabled());
+    QVERIFY(frmMain->ui.btnSet100PercentBattery->isEnabled());
+
+    QTest::mouseClick(frmMain->ui.Button5, Qt::LeftButton);
+    QVERIFY(!RobotConnect->Connected);
+    QCOMPARE(withoutClock(sim.loggedCommands()).last(), QStringLiteral("TestMode Off"));
+    // What was shown stays after disconnecting.
+    QVERIFY(frmMain->ui.textVersion->toPlainText().startsWith(QStringLiteral("GetVersion")));
+}
+
+void TestConnect::failures_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("autoDetect");
+    QTest::addColumn<QString>("message"); // exact, or a prefix when it ends with "*"
+    QTest::newRow("empty, auto detect") << "" << true << "COM port not detect";
+    QTest::newRow("empty, no auto detect") << "" << false << "invalid COM port number";
+    QTest::newRow("no such device") << "/dev/quorvel-no-such-device" << true
+                                    << "Can't open port: /dev/quorvel-no-such-device\rError: *";
+    QTest::newRow("TCP form taken as a device while auto detect is on")
+        << "TCP:127.0.0.1:21" << true << "Can't open port: TCP:127.0.0.1:21\rError: *";
+    QTest::newRow("blanks before TCP: make a device name")
+        << " TCP:127.0.0.1:21" << false << "Can't open port:  TCP:127.0.0.1:21\rError: *";
+    QTest::newRow("TCP refused") << "TCP:127.0.0.1:CLOSED" << false << "Can't open port: TCP:127.0.0.1:CLOSED\rError: *";
+    QTest::newRow("TCP unknown host") << "TCP:no-such-host.invalid:2167" << false
+                                      << "Can't open port: TCP:no-such-host.invalid:2167\rError: *";
+}
+
+void TestConnect::failures()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, autoDetect);
+    QFETCH(QString, message);
+    if (port.contains(QLatin1String("CLOSED"))) {
+        // A port that was free a moment ago: nothing listens there now.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QString free = QString::number(probe.serverPort());
+        probe.close();
+        port.replace(QLatin1String("CLOSED"), free);
+        message.replace(QLatin1String("CLOSED"), free);
+    }
+    ProgramFixture program(iniFor(QStringLiteral("COM1"), autoDetect));
+    program.start();
+    // Typed, not restored: the settings file trims what it stores.
+    frmMain->ui.textComPortN->setEditText(port);
+
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    QCOMPARE(program.messages.size(), 1);
+    const QString shown = program.messages.first();
+    if (message.endsWith(QLatin1Char('*'))) {
+        QVERIFY2(shown.startsWith(message.chopped(1)), qPrintable(shown));
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(" \\rError Code: -?\\d+$"))), qPrintable(shown));
+    } else {
+        QCOMPARE(shown, message);
+    }
+    QVERIFY(!RobotConnect->Connected);
+    ProgramFixture::idle();
+    QVERIFY(frmMain->ui.Button4->isEnabled());
+    QVERIFY(!frmMain->ui.Button5->isEnabled());
+}
+
+void TestConnect::connectTwiceAndDisconnectTwice()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+
+    ModuleMain->actDisconnectExecute();
+    QVERIFY(sim.loggedCommands().isEmpty());
+    ModuleMain->actConnectExecute();
+    ModuleMain->actConnectExecute();
+    QCOMPARE(withoutClock(sim.loggedCommands()), kGreeting);
+    ModuleMain->actDisconnectExecute();
+    ModuleMain->actDisconnectExecute();
+    QCOMPARE(withoutClock(sim.loggedCommands()), kGreeting + QStringList{QStringLiteral("TestMode Off")});
+}
+
+void TestConnect::batteryWarning_data()
+{
+    QTest::addColumn<QString>("volts");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("12.00 is good") << "12.0" << true;
+    QTest::newRow("11.99 is low") << "11.99" << false;
+}
+
+void TestConnect::batteryWarning()
+{
+    QFETCH(QString, volts);
+    QFETCH(bool, good);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--battery-volts"), volts}), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    ProgramFixture::idle();
+
+    QCOMPARE(frmMain->BatteryVoltageOk, good);
+    QCOMPARE(frmMain->ui.lbWarnLowVoltage->isHidden(), good);
+    for (QPushButton* b : {frmMain->ui.btnSet100PercentBattery, frmMain->ui.btnEnableVaccum,
+                           frmMain->ui.btnEnableBrush})
+        QCOMPARE(b->isEnabled(), good);
+}
+
+void TestConnect::dismissWarning_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("dismissed");
+    QTest::newRow("Ctrl+Alt") << int(Qt::ControlModifier | Qt::AltModifier) << true;
+    QTest::newRow("Ctrl+Alt+Shift") << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("Ctrl only") << int(Qt::ControlModifier) << false;
+    QTest::newRow("Alt only") << int(Qt::AltModifier) << false;
+}
+
+void TestConnect::dismissWarning()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, dismissed);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--battery-volts"), QStringLiteral("11.2")}), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    frmMain->ui.PageControl1->setCurrentIndex(4);
+    ProgramFixture::idle();
+    QVERIFY(frmMain->ui.lbWarnLowVoltage->isVisible());
+
+    QTest::mouseRelease(frmMain->ui.lbWarnLowVoltage, Qt::RightButton, Qt::KeyboardModifiers(modifiers));
+    ProgramFixture::idle();
+    QCOMPARE(frmMain->ui.lbWarnLowVoltage->isVisible(), !dismissed);
+    QCOMPARE(frmMain->BatteryVoltageOk, dismissed);
+    QCOMPARE(frmMain->ui.btnEnableBrush->isEnabled(), dismissed);
+}
+
+void TestConnect::recoverySteps_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("staysConnected");
+    QTest::newRow("step 2") << "btnSet100PercentBattery" << QStringList{"SetFuelGauge 90"} << true;
+    QTest::newRow("step 3") << "btnEnableVaccum"
+                            << QStringList{"SetFuelGauge 100", "TestMode On", "SetMotor VacuumOn"} << false;
+    QTest::newRow("step 4") << "btnEnableBrush"
+                            << QStringList{"SetFuelGauge 100", "TestMode On", "SetMotor BrushEnable",
+                                           "SetMotor Brush RPM 250"}
+                            << false;
+}
+
+void TestConnect::recoverySteps()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, staysConnected);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    const bool boxesBefore = frmMain->ui.chTestMode->isChecked();
+    ProgramFixture::idle();
+
+    auto* b = frmMain->findChild<QPushButton*>(button);
+    QVERIFY(b && b->isEnabled());
+    b->click();
+    QCOMPARE(withoutClock(sim.loggedCommands()).mid(kGreeting.size()), commands);
+    QCOMPARE(RobotConnect->Connected, staysConnected);
+    if (!staysConnected) {
+        // Left running in test mode; the test-mode boxes keep what they showed.
+        QVERIFY(Robot->TestMode);
+        QCOMPARE(frmMain->ui.chTestMode->isChecked(), boxesBefore);
+        ProgramFixture::idle();
+        QVERIFY(!b->isEnabled());
+        QVERIFY(frmMain->ui.Button4->isEnabled());
+    }
+}
+
+void TestConnect::clockTicksAndSets()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    ModuleMain->TimerGetTimeTimer(); // not connected: nothing sent, nothing shown
+    QCOMPARE(frmMain->ui.lbRobotTime->text(), QStringLiteral("00:00:00"));
+    QVERIFY(sim.loggedCommands().isEmpty());
+
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    ProgramFixture::idle();
+    QTest::mouseClick(frmMain->ui.btnTimeUpdate, Qt::LeftButton);
+    const QStringList sent = sim.loggedCommands().mid(kGreeting.size());
+    QCOMPARE(sent.size(), 2);
+    QVERIFY2(sent.at(0).contains(QRegularExpression(
+                 QStringLiteral("^SetTime Day [0-6] Hour ([0-9]|1[0-9]|2[0-3]) Min [1-5]?[0-9] Sec [1-5]?[0-9]$"))),
+             qPrintable(sent.at(0)));
+    QCOMPARE(sent.at(1), QStringLiteral("GetTime"));
+    // The robot's clock now follows the computer's: the label shows the local time.
+    const QTime shown = QTime::fromString(frmMain->ui.lbRobotTime->text(), QStringLiteral("HH:mm:ss"));
+    QVERIFY(shown.isValid());
+    QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2 || qAbs(shown.secsTo(QTime::currentTime())) >= 86398);
+
+    // The timer reads the clock while connected; after a disconnect the label keeps its text.
+    ModuleMain->TimerGetTime->start();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.loggedCommands().count(QStringLiteral("GetTime")) >= 2, 3000);
+    QTest::mouseClick(frmMain->ui.Button5, Qt::LeftButton);
+    const QString last = frmMain->ui.lbRobotTime->text();
+    ProgramFixture::idle(1200);
+    QCOMPARE(frmMain->ui.lbRobotTime->text(), last);
+}
+
+QTEST_MAIN(TestConnect)
+#include "tst_connect.moc"

@@ -1,0 +1,80 @@
+// Port box texts, the open-failure message and the set-time command.
+#include "Errors.h"
+#include "uConnectText.h"
+
+#include <QtTest>
+
+class TestConnectText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void tcpAddress_data();
+    void tcpAddress();
+    void openFailureMessage();
+    void setTimeCommand_data();
+    void setTimeCommand();
+};
+
+void TestConnectText::tcpAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isTcp");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("full") << "TCP:192.168.1.21:2167" << true << "192.168.1.21" << 2167;
+    QTest::newRow("lower-case prefix") << "tcp:127.0.0.1:21" << true << "127.0.0.1" << 21;
+    QTest::newRow("no second colon") << "TCP:robot.local" << true << "robot.local" << 21;
+    QTest::newRow("nothing after colon") << "TCP:10.0.0.2:" << true << "10.0.0.2" << 21;
+    QTest::newRow("letters as port") << "TCP:10.0.0.2:abc" << true << "10.0.0.2" << 21;
+    QTest::newRow("low 16 bits") << "TCP:10.0.0.2:70000" << true << "10.0.0.2" << (70000 & 0xFFFF);
+    QTest::newRow("negative wraps") << "TCP:h:-1" << true << "h" << 65535;
+    QTest::newRow("too big for 32 bits") << "TCP:h:99999999999" << true << "h" << 21;
+    QTest::newRow("blanks before prefix") << " TCP:h:5" << false << QString() << 0;
+    QTest::newRow("device path") << "/dev/ttyACM0" << false << QString() << 0;
+}
+
+void TestConnectText::tcpAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isTcp);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QCOMPARE(ConnectText::isTcpAddress(text), isTcp);
+    if (!isTcp)
+        return;
+    QString gotHost;
+    quint16 gotPort = 0;
+    ConnectText::splitTcpAddress(text, gotHost, gotPort);
+    QCOMPARE(gotHost, host);
+    QCOMPARE(int(gotPort), port);
+}
+
+void TestConnectText::openFailureMessage()
+{
+    const ETransportError e(2, QStringLiteral("No such file or directory"));
+    QCOMPARE(ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e),
+             QStringLiteral("Can't open port: /dev/ttyACM7\rError: No such file or directory \rError Code: 2"));
+}
+
+void TestConnectText::setTimeCommand_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("command");
+    // 2026-12-20 is a Sunday.
+    QTest::newRow("Sunday") << QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9))
+                            << "SetTime Day 0 Hour 7 Min 5 Sec 9";
+    QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 21), QTime(23, 59, 59))
+                            << "SetTime Day 1 Hour 23 Min 59 Sec 59";
+    QTest::newRow("Saturday midnight") << QDateTime(QDate(2026, 12, 26), QTime(0, 0, 0))
+                                       << "SetTime Day 6 Hour 0 Min 0 Sec 0";
+}
+
+void TestConnectText::setTimeCommand()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QString, command);
+    QCOMPARE(ConnectText::setTimeCommand(now), command);
+}
+
+QTEST_GUILESS_MAIN(TestConnectText)
+#include "tst_connecttext.moc"
