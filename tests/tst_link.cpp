@@ -1,10 +1,8 @@
 // The robot link against the simulator: over a real pseudo-terminal, over TCP, and through a
 // ser2net bridge from TCP to the simulator's pseudo-terminal.
 
-#include "BlockSerial.h"
 #include "Errors.h"
 #include "SimProcess.h"
-#include "TcpBlockSocket.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
 

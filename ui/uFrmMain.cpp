@@ -69,6 +69,7 @@ void TfrmMain::fillAboutPage()
     };
     ui.MemoAbout->setPlainText(lines.join(QLatin1Char('\n')));
     ui.edTranslateAuthor->setText(QStringLiteral("Translate author: ") + QStringLiteral(QUORVEL_TRANSLATOR));
+    ui.edTranslateAuthor->setCursorPosition(0);
     ui.Label8->setText(QStringLiteral("Translate: ") + QStringLiteral(QUORVEL_TRANSLATE_URL));
     ui.Label8->setCursor(Qt::PointingHandCursor);
     ui.Label8->installEventFilter(this);
