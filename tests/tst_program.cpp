@@ -3,6 +3,7 @@
 #include "SimProcess.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
+#include "uFrmConnectionOptions.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void minimumSize_data();
     void minimumSize();
     void guardShowsOneDialogAndGoesOn();
+    void optionsDialogIsModalAndChangesNothing();
 
 private:
     static QList<TAction*> robotActions();
@@ -233,9 +235,27 @@ void TestProgram::guardShowsOneDialogAndGoesOn()
 
     // The program goes on: the console still answers (Enter: the Run buttons need a robot).
     frmMain->ui.edCmd4->setEditText(QStringLiteral("!test"));
-    QTest::keyClick(frmMain->ui.edCmd4->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(frmMain->ui.edCmd4, Qt::Key_Return);
     QVERIFY(frmMain->ui.memoConsole->toPlainText().startsWith(QStringLiteral("TEST1\nTEST2\nTEST3\n")));
     QCOMPARE(program.errors.size(), 1);
+}
+
+void TestProgram::optionsDialogIsModalAndChangesNothing()
+{
+    ProgramFixture program;
+    program.start();
+    QVERIFY(frmConnectionOptions && frmConnectionOptions->isHidden());
+    bool wasModal = false;
+    QTimer::singleShot(50, frmConnectionOptions, [&] {
+        wasModal = frmConnectionOptions->isModal() && frmConnectionOptions->isVisible();
+        frmConnectionOptions->ui.BitBtn2->click();
+    });
+    const QString before = frmMain->ui.textComPortN->currentText();
+    QTest::mouseClick(frmMain->ui.btnConnectOptions, Qt::LeftButton);
+    QVERIFY(wasModal);
+    QVERIFY(frmConnectionOptions->isHidden());
+    QCOMPARE(frmMain->ui.textComPortN->currentText(), before);
+    QVERIFY(!RobotConnect->Connected);
 }
 
 QTEST_MAIN(TestProgram)
