@@ -14,8 +14,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlock>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <exception>
 
@@ -55,19 +55,23 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
     actGetSchedule = makeAction(QStringLiteral("actGetSchedule"), kRobot, QStringLiteral("Load schedule"),
                                 &M::actGetScheduleExecute);
     actGetSchedule->setHint(QStringLiteral("Load schedule"));
-    actSetCurrentTime = makeAction(QStringLiteral("actSetCurrentTime"), kRobot,
-                                   QStringLiteral("Set time to Neato from computer"), &M::actSetCurrentTimeExecute);
-    actScanLDS = makeAction(QStringLiteral("actScanLDS"), QStringLiteral("testmode"), QStringLiteral("Scan LDS"),
-                            &M::actScanLDSExecute);
-    actRemoteControl = makeAction(QStringLiteral("actRemoteControl"), QStringLiteral("testmode"),
-                                  QStringLiteral("Remote Control (push arrows)"), &M::actRemoteControlExecute);
+    actSetCurrentTime =
+        makeAction(QStringLiteral("actSetCurrentTime"), kRobot,
+                   QStringLiteral("Set time to Neato from computer"), &M::actSetCurrentTimeExecute);
+    actScanLDS = makeAction(QStringLiteral("actScanLDS"), QStringLiteral("testmode"),
+                            QStringLiteral("Scan LDS"), &M::actScanLDSExecute);
+    actRemoteControl =
+        makeAction(QStringLiteral("actRemoteControl"), QStringLiteral("testmode"),
+                   QStringLiteral("Remote Control (push arrows)"), &M::actRemoteControlExecute);
     actChrSet100PercentBattery =
         makeAction(QStringLiteral("actChrSet100PercentBattery"), QStringLiteral("robor_chr"),
                    QStringLiteral("Set 100% Battery"), &M::actChrSet100PercentBatteryExecute);
-    actChrEnableVaccum = makeAction(QStringLiteral("actChrEnableVaccum"), QStringLiteral("robor_chr"),
-                                    QStringLiteral("Enable Vaccum Motor and Disconnect"), &M::actChrEnableVaccumExecute);
-    actChrEnableBrush = makeAction(QStringLiteral("actChrEnableBrush"), QStringLiteral("robor_chr"),
-                                   QStringLiteral("Enable Brush Motor and Disconnect"), &M::actChrEnableBrushExecute);
+    actChrEnableVaccum =
+        makeAction(QStringLiteral("actChrEnableVaccum"), QStringLiteral("robor_chr"),
+                   QStringLiteral("Enable Vaccum Motor and Disconnect"), &M::actChrEnableVaccumExecute);
+    actChrEnableBrush =
+        makeAction(QStringLiteral("actChrEnableBrush"), QStringLiteral("robor_chr"),
+                   QStringLiteral("Enable Brush Motor and Disconnect"), &M::actChrEnableBrushExecute);
     for (TAction* a : {actChrSet100PercentBattery, actChrEnableVaccum, actChrEnableBrush})
         a->onUpdate = [this, a] { actChrCheck(a); };
     actCopySensorData = makeAction(QStringLiteral("actCopySensorData"), QStringLiteral("gui"),
@@ -85,7 +89,8 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
         auto* t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, [this, handler] { Guard::guarded([this, handler] { (this->*handler)(); }); });
+        connect(t, &QTimer::timeout, this,
+                [this, handler] { Guard::guarded([this, handler] { (this->*handler)(); }); });
         if (running)
             t->start();
         return t;
@@ -271,7 +276,8 @@ void TModuleMain::TimerGetTimeTimer()
     if (t == -1)
         return;
     const int ms = int(t * 86400000.0 + 0.5);
-    frmMain->ui.lbRobotTime->setText(QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm:ss")));
+    frmMain->ui.lbRobotTime->setText(
+        QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm:ss")));
 }
 
 void TModuleMain::actSetCurrentTimeExecute()
@@ -362,8 +368,14 @@ void TModuleMain::TimerRunCmdTimer()
 
 // ---- Timers that run page actions ----
 
-void TModuleMain::TimerSensorsTimer() { actSensors->execute(); }
-void TModuleMain::TimerScanTimer() { actScan->execute(); }
+void TModuleMain::TimerSensorsTimer()
+{
+    actSensors->execute();
+}
+void TModuleMain::TimerScanTimer()
+{
+    actScan->execute();
+}
 
 // ---- Pages whose behaviour arrives later ----
 

@@ -8,7 +8,6 @@
 #include "uNeatoRobot.h"
 #include "ustrres.h"
 
-
 void TModuleMain::actConnectExecute()
 {
     if (RobotConnect->Connected)
@@ -30,7 +29,7 @@ void TModuleMain::actConnectExecute()
     } else {
         if (text.isEmpty()) {
             Dialogs::showMessage(ui.chAutoDetectPort->isChecked() ? ustrres::errorcomportnotdetect()
-                                                                   : ustrres::errorinvalidcomportnumber());
+                                                                  : ustrres::errorinvalidcomportnumber());
             return;
         }
         try {

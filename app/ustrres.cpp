@@ -33,10 +33,22 @@ QString textOf(const char* key)
 
 } // namespace
 
-QString runtimerinsecond() { return textOf("runtimerinsecond"); }
-QString errorcomportnotdetect() { return textOf("errorcomportnotdetect"); }
-QString errorinvalidcomportnumber() { return textOf("errorinvalidcomportnumber"); }
-QString errorcantopenportcom() { return textOf("errorcantopenportcom"); }
+QString runtimerinsecond()
+{
+    return textOf("runtimerinsecond");
+}
+QString errorcomportnotdetect()
+{
+    return textOf("errorcomportnotdetect");
+}
+QString errorinvalidcomportnumber()
+{
+    return textOf("errorinvalidcomportnumber");
+}
+QString errorcantopenportcom()
+{
+    return textOf("errorcantopenportcom");
+}
 
 const Entry* entries(int& count)
 {
@@ -54,6 +66,9 @@ void setText(const QString& key, const QString& text)
     }
 }
 
-void resetToEnglish() { inForce().clear(); }
+void resetToEnglish()
+{
+    inForce().clear();
+}
 
 } // namespace ustrres

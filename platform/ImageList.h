@@ -10,7 +10,10 @@ class QPainter;
 class TImageList
 {
 public:
-    TImageList(int width, int height, QColor background) : m_width(width), m_height(height), m_background(background) {}
+    TImageList(int width, int height, QColor background)
+        : m_width(width), m_height(height), m_background(background)
+    {
+    }
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -108,7 +108,8 @@ void TestConnect::failures_data()
         << "TCP:127.0.0.1:21" << true << "Can't open port: TCP:127.0.0.1:21\rError: *";
     QTest::newRow("blanks before TCP: make a device name")
         << " TCP:127.0.0.1:21" << false << "Can't open port:  TCP:127.0.0.1:21\rError: *";
-    QTest::newRow("TCP refused") << "TCP:127.0.0.1:CLOSED" << false << "Can't open port: TCP:127.0.0.1:CLOSED\rError: *";
+    QTest::newRow("TCP refused") << "TCP:127.0.0.1:CLOSED" << false
+                                 << "Can't open port: TCP:127.0.0.1:CLOSED\rError: *";
     QTest::newRow("TCP unknown host") << "TCP:no-such-host.invalid:2167" << false
                                       << "Can't open port: TCP:no-such-host.invalid:2167\rError: *";
 }
@@ -137,7 +138,8 @@ void TestConnect::failures()
     const QString shown = program.messages.first();
     if (message.endsWith(QLatin1Char('*'))) {
         QVERIFY2(shown.startsWith(message.chopped(1)), qPrintable(shown));
-        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(" \\rError Code: -?\\d+$"))), qPrintable(shown));
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(" \\rError Code: -?\\d+$"))),
+                 qPrintable(shown));
     } else {
         QCOMPARE(shown, message);
     }
@@ -187,8 +189,8 @@ void TestConnect::batteryWarning()
 
     QCOMPARE(frmMain->BatteryVoltageOk, good);
     QCOMPARE(frmMain->ui.lbWarnLowVoltage->isHidden(), good);
-    for (QPushButton* b : {frmMain->ui.btnSet100PercentBattery, frmMain->ui.btnEnableVaccum,
-                           frmMain->ui.btnEnableBrush})
+    for (QPushButton* b :
+         {frmMain->ui.btnSet100PercentBattery, frmMain->ui.btnEnableVaccum, frmMain->ui.btnEnableBrush})
         QCOMPARE(b->isEnabled(), good);
 }
 
@@ -207,7 +209,8 @@ void TestConnect::dismissWarning()
     QFETCH(int, modifiers);
     QFETCH(bool, dismissed);
     SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--battery-volts"), QStringLiteral("11.2")}), qPrintable(sim.errorText()));
+    QVERIFY2(sim.start({QStringLiteral("--battery-volts"), QStringLiteral("11.2")}),
+             qPrintable(sim.errorText()));
     ProgramFixture program(iniFor(sim.linkPath(), true));
     program.start();
     ModuleMain->TimerGetTime->stop();
@@ -282,14 +285,15 @@ void TestConnect::clockTicksAndSets()
     QTest::mouseClick(frmMain->ui.btnTimeUpdate, Qt::LeftButton);
     const QStringList sent = sim.loggedCommands().mid(kGreeting.size());
     QCOMPARE(sent.size(), 2);
-    QVERIFY2(sent.at(0).contains(QRegularExpression(
-                 QStringLiteral("^SetTime Day [0-6] Hour ([0-9]|1[0-9]|2[0-3]) Min [1-5]?[0-9] Sec [1-5]?[0-9]$"))),
+    QVERIFY2(sent.at(0).contains(QRegularExpression(QStringLiteral(
+                 "^SetTime Day [0-6] Hour ([0-9]|1[0-9]|2[0-3]) Min [1-5]?[0-9] Sec [1-5]?[0-9]$"))),
              qPrintable(sent.at(0)));
     QCOMPARE(sent.at(1), QStringLiteral("GetTime"));
     // The robot's clock now follows the computer's: the label shows the local time.
     const QTime shown = QTime::fromString(frmMain->ui.lbRobotTime->text(), QStringLiteral("HH:mm:ss"));
     QVERIFY(shown.isValid());
-    QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2 || qAbs(shown.secsTo(QTime::currentTime())) >= 86398);
+    QVERIFY(qAbs(shown.secsTo(QTime::currentTime())) <= 2 ||
+            qAbs(shown.secsTo(QTime::currentTime())) >= 86398);
 
     // The timer reads the clock while connected; after a disconnect the label keeps its text.
     ModuleMain->TimerGetTime->start();

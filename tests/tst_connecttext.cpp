@@ -52,8 +52,9 @@ void TestConnectText::tcpAddress()
 void TestConnectText::openFailureMessage()
 {
     const ETransportError e(2, QStringLiteral("No such file or directory"));
-    QCOMPARE(ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e),
-             QStringLiteral("Can't open port: /dev/ttyACM7\rError: No such file or directory \rError Code: 2"));
+    QCOMPARE(
+        ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e),
+        QStringLiteral("Can't open port: /dev/ttyACM7\rError: No such file or directory \rError Code: 2"));
 }
 
 void TestConnectText::setTimeCommand_data()
@@ -65,8 +66,8 @@ void TestConnectText::setTimeCommand_data()
                             << "SetTime Day 0 Hour 7 Min 5 Sec 9";
     QTest::newRow("Monday") << QDateTime(QDate(2026, 12, 21), QTime(23, 59, 59))
                             << "SetTime Day 1 Hour 23 Min 59 Sec 59";
-    QTest::newRow("Saturday midnight") << QDateTime(QDate(2026, 12, 26), QTime(0, 0, 0))
-                                       << "SetTime Day 6 Hour 0 Min 0 Sec 0";
+    QTest::newRow("Saturday midnight")
+        << QDateTime(QDate(2026, 12, 26), QTime(0, 0, 0)) << "SetTime Day 6 Hour 0 Min 0 Sec 0";
 }
 
 void TestConnectText::setTimeCommand()

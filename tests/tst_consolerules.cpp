@@ -23,7 +23,8 @@ void TestConsoleRules::history_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("new on top") << QStringList{"GetTime"} << "GetVersion" << QStringList{"GetVersion", "GetTime"};
+    QTest::newRow("new on top") << QStringList{"GetTime"} << "GetVersion"
+                                << QStringList{"GetVersion", "GetTime"};
     QTest::newRow("re-run moves up, new spelling")
         << QStringList{"GetTime", "getversion", "Help"} << "GETVERSION"
         << QStringList{"GETVERSION", "GetTime", "Help"};
@@ -61,8 +62,12 @@ void TestConsoleRules::ownAnswers_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("own");
-    QTest::newRow("!time") << "!time" << "================ 07:05:09 ================\r\n" << true;
-    QTest::newRow("!test") << "!test" << "TEST1\r\nTEST2\r\nTEST3\r\n" << true;
+    QTest::newRow("!time") << "!time"
+                           << "================ 07:05:09 ================\r\n"
+                           << true;
+    QTest::newRow("!test") << "!test"
+                           << "TEST1\r\nTEST2\r\nTEST3\r\n"
+                           << true;
     QTest::newRow("-") << "-" << sep << true;
     QTest::newRow("=") << "=" << sep << true;
     QTest::newRow("case matters") << "!TIME" << QString() << false;

@@ -27,7 +27,17 @@ private Q_SLOTS:
 
 private:
     static QList<TAction*> robotActions();
+    // Opens the link the way the connect procedure does, without its greeting commands.
+    static void openLinkTo(const SimProcess& sim);
 };
+
+void TestProgram::openLinkTo(const SimProcess& sim)
+{
+    ModuleMain->TimerGetTime->stop();
+    RobotConnect->ConnectSerial(sim.linkPath());
+    RobotConnect->Connected = true;
+    ProgramFixture::idle();
+}
 
 QList<TAction*> TestProgram::robotActions()
 {
@@ -159,10 +169,7 @@ void TestProgram::testModeActionTogglesBothBoxes()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program;
     program.start();
-    ModuleMain->TimerGetTime->stop();
-    RobotConnect->ConnectSerial(sim.linkPath());
-    RobotConnect->Connected = true;
-    ProgramFixture::idle();
+    openLinkTo(sim);
 
     QTest::mouseClick(frmMain->ui.chTestMode, Qt::LeftButton);
     QVERIFY(Robot->TestMode);
@@ -174,7 +181,8 @@ void TestProgram::testModeActionTogglesBothBoxes()
     QVERIFY(!Robot->TestMode);
     QVERIFY(!frmMain->ui.chTestMode->isChecked());
     QVERIFY(!frmMain->ui.chButtonTest->isChecked());
-    QCOMPARE(sim.loggedCommands(), (QStringList{QStringLiteral("TestMode On"), QStringLiteral("TestMode Off")}));
+    QCOMPARE(sim.loggedCommands(),
+             (QStringList{QStringLiteral("TestMode On"), QStringLiteral("TestMode Off")}));
 
     // Switched on again, then Disconnect: the robot leaves test mode, the boxes keep their tick.
     QTest::mouseClick(frmMain->ui.chTestMode, Qt::LeftButton);
@@ -193,10 +201,7 @@ void TestProgram::testModeTypedInConsoleLeavesBoxes()
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program;
     program.start();
-    ModuleMain->TimerGetTime->stop();
-    RobotConnect->ConnectSerial(sim.linkPath());
-    RobotConnect->Connected = true;
-    ProgramFixture::idle();
+    openLinkTo(sim);
 
     frmMain->ui.edCmd4->setEditText(QStringLiteral("testmode on"));
     QTest::mouseClick(frmMain->ui.btnCmd4, Qt::LeftButton);
@@ -212,8 +217,10 @@ void TestProgram::minimumSize_data()
     QTest::newRow("first start") << QString() << QSize(604, 580);
     QTest::newRow("too small") << "[MainForm]\nfrmMain_Width=500\nfrmMain_Height=250\n" << QSize(600, 400);
     QTest::newRow("kept") << "[MainForm]\nfrmMain_Width=700\nfrmMain_Height=350\n" << QSize(700, 350);
-    QTest::newRow("height 300 stays") << "[MainForm]\nfrmMain_Width=650\nfrmMain_Height=300\n" << QSize(650, 300);
-    QTest::newRow("letters as width") << "[MainForm]\nfrmMain_Width=abc\nfrmMain_Height=450\n" << QSize(600, 450);
+    QTest::newRow("height 300 stays") << "[MainForm]\nfrmMain_Width=650\nfrmMain_Height=300\n"
+                                      << QSize(650, 300);
+    QTest::newRow("letters as width") << "[MainForm]\nfrmMain_Width=abc\nfrmMain_Height=450\n"
+                                      << QSize(600, 450);
 }
 
 void TestProgram::minimumSize()

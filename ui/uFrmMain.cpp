@@ -10,13 +10,14 @@
 #include "BuildSettings.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMouseEvent>
+#include <QUrl>
+#include <algorithm>
 
 TfrmMain* frmMain = nullptr;
 
@@ -174,12 +175,11 @@ void TfrmMain::FormKeyDown(int& key, Qt::KeyboardModifiers)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease && qobject_cast<QLineEdit*>(watched) && watched->parent()) {
-        // Only the editors of the command boxes are watched for keys.
+    if (event->type() == QEvent::KeyRelease &&
+        std::find(CmdBoxes.begin() + 4, CmdBoxes.end(), watched) != CmdBoxes.end()) {
         auto* ke = static_cast<QKeyEvent*>(event);
         int key = virtualKeyOf(ke->key());
-        QObject* box = watched->parent();
-        Guard::guarded([&] { edCmd_KeyUp(box, key); });
+        Guard::guarded([&] { edCmd_KeyUp(watched, key); });
         if (key == 0)
             return true;
     } else if (event->type() == QEvent::MouseButtonRelease && watched == ui.Label8) {
@@ -197,11 +197,13 @@ void TfrmMain::connectHandlers()
             [this] { Guard::guarded([this] { btnConnectOptionsClick(); }); });
     ui.lbWarnLowVoltage->installEventFilter(this);
 
-    QPushButton* const runButtons[] = {ui.btnCmd4, ui.btnCmd5, ui.btnCmd6, ui.btnCmd7, ui.btnCmd8, ui.btnCmd9};
+    QPushButton* const runButtons[] = {ui.btnCmd4, ui.btnCmd5, ui.btnCmd6,
+                                       ui.btnCmd7, ui.btnCmd8, ui.btnCmd9};
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = runButtons[i];
         b->setProperty("tag", 4 + i);
-        connect(b, &QPushButton::clicked, this, [this, b] { Guard::guarded([this, b] { btnSendCmdClick(b); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { Guard::guarded([this, b] { btnSendCmdClick(b); }); });
     }
     QComboBox* const cmdBoxes[] = {ui.edCmd4, ui.edCmd5, ui.edCmd6, ui.edCmd7, ui.edCmd8, ui.edCmd9};
     for (int i = 0; i < 6; ++i) {
@@ -209,9 +211,15 @@ void TfrmMain::connectHandlers()
         box->setProperty("tag", 4 + i);
         // The history is ours: Enter must not add items on its own.
         box->setInsertPolicy(QComboBox::NoInsert);
-        // Key releases reach the editor and then its combo box: watch the editor only, or Enter counts twice.
-        if (box->lineEdit())
-            box->lineEdit()->installEventFilter(this);
+        // When editing finishes (Enter, leaving the box) the box selects the item that matches its
+        // text, ignoring letter case as its completer does: "!time" would become a stored "!TIME".
+        // A case-sensitive completer keeps the command as typed.
+        if (box->completer())
+            box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // The box itself has the focus (its editor is only a focus proxy) and hands keys to the
+        // editor directly, past the editor's filters; a key sent to the editor and ignored there
+        // comes on to the box. So the box sees every key release once: watch the box, not the editor.
+        box->installEventFilter(this);
     }
     QComboBox* const repeatBoxes[] = {ui.cbRepeatTime4, ui.cbRepeatTime5, ui.cbRepeatTime6,
                                       ui.cbRepeatTime7, ui.cbRepeatTime8, ui.cbRepeatTime9};

@@ -12,7 +12,14 @@
 class KeyPreview;
 class QComboBox;
 
-enum TDriveState { Stopped = 0, Forward = 1, TurningLeft = 2, TurningRight = 3, Backward = 4 };
+enum TDriveState
+{
+    Stopped = 0,
+    Forward = 1,
+    TurningLeft = 2,
+    TurningRight = 3,
+    Backward = 4
+};
 
 // The main window: every visible control and the state the pages share. The controller's
 // handlers write these controls; the window's handlers run the controller's actions.

@@ -3,8 +3,8 @@
 #include "uProgram.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 ProgramFixture::ProgramFixture(const QString& iniText)

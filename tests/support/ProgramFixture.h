@@ -30,11 +30,11 @@ public:
     QString iniPath() const { return m_dir.filePath(QStringLiteral("Quorvel.ini")); }
     QString readIni() const;
 
-    QStringList messages;       // texts of message boxes shown
-    QStringList errors;         // texts of error dialogs shown
-    QStringList questions;      // texts of Yes/Cancel questions asked
+    QStringList messages;  // texts of message boxes shown
+    QStringList errors;    // texts of error dialogs shown
+    QStringList questions; // texts of Yes/Cancel questions asked
     bool yes = true;
-    QString saveFileName;       // empty: the save dialog is cancelled
+    QString saveFileName; // empty: the save dialog is cancelled
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,271 @@
+// Settings kept between runs, through the whole program and a real ./Quorvel.ini: start, change
+// the controls as a user would, close, start again.
+#include "ProgramFixture.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// The program with its window active on the Commands page and the repeat timer stopped, so that
+// only the test ticks it.
+bool startActive(ProgramFixture& program)
+{
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    ModuleMain->TimerRunCmd->stop();
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet6);
+    frmMain->activateWindow();
+    return QTest::qWaitForWindowActive(frmMain);
+}
+
+// Types command into the slot's box, the box having the focus, and presses Enter.
+bool enterCommand(int slot, const QString& command)
+{
+    QComboBox* box = frmMain->CmdBoxes[slot];
+    box->setFocus(Qt::MouseFocusReason);
+    if (QApplication::focusWidget() != box)
+        return false;
+    box->setEditText(command);
+    QTest::keyClick(box, Qt::Key_Return);
+    return true;
+}
+
+int consoleLineCount()
+{
+    const QString text = frmMain->ui.memoConsole->toPlainText();
+    return int(text.count(QLatin1Char('\n')));
+}
+
+// The keys this program writes, as the lines of a file show them: key, blanks, "=".
+const QRegularExpression kOurLine(
+    QStringLiteral("^[ \\t]*(cbRepeatTime[4-9]_Text|chAutoConnect_Checked|chAutoDetectPort_Checked|"
+                   "chSaveLogToFile_Checked|chSeparateCmd_Checked|edCmd[4-9]_Text|textComPortN_Text|"
+                   "frmMain_Width|frmMain_Height|Count|Item\\d+)[ \\t]*=[^\\n]*\\n"),
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+
+} // namespace
+
+class TestPersistence : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+
+    void firstStartKeepsDesignValues();
+    void roundTrip_data();
+    void roundTrip();
+    void windowSize_data();
+    void windowSize();
+    void historySharedAfterRestart();
+    void restoredRepeatPeriodInForce_data();
+    void restoredRepeatPeriodInForce();
+    void handWrittenFileSurvives();
+};
+
+void TestPersistence::firstStartKeepsDesignValues()
+{
+    ProgramFixture program;
+    QVERIFY(!QFile::exists(program.iniPath()));
+    for (int run = 1; run <= 2; ++run) {
+        // The second start reads what the first one wrote: the same design values.
+        program.start();
+        auto& ui = frmMain->ui;
+        QVERIFY(ui.chAutoDetectPort->isChecked());
+        QVERIFY(!ui.chAutoConnect->isChecked());
+        QVERIFY(ui.chSeparateCmd->isChecked());
+        QVERIFY(!ui.chSaveLogToFile->isChecked());
+        QVERIFY(!ui.edLogFileName->isEnabled());
+        QCOMPARE(ui.textComPortN->currentText(), QStringLiteral("COM1"));
+        for (int slot = 4; slot <= 9; ++slot) {
+            QCOMPARE(frmMain->CmdBoxes[slot]->currentText(), QString());
+            QCOMPARE(frmMain->CmdBoxes[slot]->count(), 0);
+            QCOMPARE(frmMain->RepeatBoxes[slot]->currentText(), QStringLiteral("OFF"));
+            QCOMPARE(frmMain->RepeatPeriods[slot], 0);
+        }
+        QCOMPARE(frmMain->size(), QSize(604, 580));
+        program.stop();
+        const QString ini = program.readIni();
+        QVERIFY2(ini.startsWith(QLatin1String("[MainForm]\ncbRepeatTime4_Text=OFF\n")), qPrintable(ini));
+        QVERIFY(ini.contains(QLatin1String("\nchAutoDetectPort_Checked=1\n")));
+        QVERIFY(ini.contains(QLatin1String("\nfrmMain_Width=604\nfrmMain_Height=580\n")));
+        // Neither the log file name nor the console are kept.
+        QVERIFY(!ini.contains(QLatin1String("edLogFileName"), Qt::CaseInsensitive));
+        QVERIFY(!ini.contains(QLatin1String("memoConsole"), Qt::CaseInsensitive));
+        QCOMPARE(program.errors, QStringList());
+    }
+}
+
+void TestPersistence::roundTrip_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("destroyed without a close") << false;
+}
+
+// What the user changed comes back at the next start, texts without their outer blanks.
+void TestPersistence::roundTrip()
+{
+    QFETCH(bool, closed);
+    ProgramFixture program;
+    QVERIFY(startActive(program));
+    auto* ui = &frmMain->ui;
+    ui->edCmd6->setEditText(QStringLiteral("   GetCharger  "));
+    ui->edCmd9->setEditText(QStringLiteral("\t!test"));
+    ui->cbRepeatTime7->setFocus();
+    ui->cbRepeatTime7->lineEdit()->selectAll();
+    QTest::keyClicks(ui->cbRepeatTime7, QStringLiteral("5"));
+    ui->cbRepeatTime8->setCurrentIndex(ui->cbRepeatTime8->findText(QStringLiteral("120")));
+    QTest::mouseClick(ui->chSeparateCmd, Qt::LeftButton);
+    QTest::mouseClick(ui->chSaveLogToFile, Qt::LeftButton);
+    ui->PageControl1->setCurrentIndex(0);
+    ui->textComPortN->setEditText(QStringLiteral(" TCP:127.0.0.1:2167 "));
+    frmMain->resize(700, 450);
+    if (!closed)
+        frmMain->hide(); // no close event: the settings are written when the window is destroyed
+    program.stop();
+
+    const QString ini = program.readIni();
+    QVERIFY2(ini.contains(QLatin1String("\nedCmd6_Text=GetCharger\n")), qPrintable(ini));
+    program.start();
+    ui = &frmMain->ui;
+    QCOMPARE(ui->edCmd6->currentText(), QStringLiteral("GetCharger"));
+    QCOMPARE(ui->edCmd9->currentText(), QStringLiteral("!test"));
+    QCOMPARE(ui->cbRepeatTime7->currentText(), QStringLiteral("5"));
+    QCOMPARE(ui->cbRepeatTime8->currentText(), QStringLiteral("120"));
+    QCOMPARE(frmMain->RepeatPeriods[7], 5);
+    QCOMPARE(frmMain->RepeatPeriods[8], 120);
+    QVERIFY(!ui->chSeparateCmd->isChecked());
+    QVERIFY(ui->chSaveLogToFile->isChecked());
+    QVERIFY(ui->edLogFileName->isEnabled());
+    QVERIFY(ui->btnSelectLogFileName->isEnabled());
+    QCOMPARE(ui->edLogFileName->currentText(), QStringLiteral("log.txt"));
+    QCOMPARE(ui->textComPortN->currentText(), QStringLiteral("TCP:127.0.0.1:2167"));
+    QCOMPARE(frmMain->size(), QSize(700, 450));
+    QCOMPARE(program.errors, QStringList());
+}
+
+void TestPersistence::windowSize_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QSize>("resizeTo"); // invalid: left as started
+    QTest::addColumn<QSize>("saved");
+    QTest::addColumn<QSize>("restarted");
+    QTest::newRow("made 500 x 250") << QString() << QSize(500, 250) << QSize(500, 250) << QSize(600, 400);
+    QTest::newRow("made 650 x 300") << QString() << QSize(650, 300) << QSize(650, 300) << QSize(650, 300);
+    QTest::newRow("abc as width") << "[MainForm]\nfrmMain_Width=abc\nfrmMain_Height=450\n" << QSize() << QSize(600, 450)
+                                  << QSize(600, 450);
+}
+
+// The minimum size holds at start only: a window made smaller is saved as it was.
+void TestPersistence::windowSize()
+{
+    QFETCH(QString, ini);
+    QFETCH(QSize, resizeTo);
+    QFETCH(QSize, saved);
+    QFETCH(QSize, restarted);
+    ProgramFixture program(ini);
+    program.start();
+    if (resizeTo.isValid())
+        frmMain->resize(resizeTo);
+    program.stop();
+    const QString written = program.readIni();
+    QVERIFY2(written.contains(QStringLiteral("\nfrmMain_Width=%1\nfrmMain_Height=%2\n").arg(saved.width()).arg(saved.height())),
+             qPrintable(written));
+    QVERIFY(!written.contains(QLatin1String("abc")));
+    program.start();
+    QCOMPARE(frmMain->size(), restarted);
+}
+
+void TestPersistence::historySharedAfterRestart()
+{
+    ProgramFixture program;
+    QVERIFY(startActive(program));
+    QVERIFY(enterCommand(4, QStringLiteral("GetVersion")));
+    QVERIFY(enterCommand(7, QStringLiteral("GetCharger")));
+    QVERIFY(enterCommand(9, QStringLiteral("!test")));
+    QVERIFY(enterCommand(5, QStringLiteral("getversion")));
+    frmMain->ui.edCmd8->setEditText(QStringLiteral("typed, never run"));
+    program.stop();
+
+    const QStringList history = {QStringLiteral("getversion"), QStringLiteral("!test"), QStringLiteral("GetCharger")};
+    QVERIFY(program.readIni().endsWith(
+        QLatin1String("[MainForm.edCmd4_Items]\nCount=3\nItem0=getversion\nItem1=!test\nItem2=GetCharger\n")));
+    program.start();
+    for (int slot = 4; slot <= 9; ++slot)
+        QCOMPARE(itemsOf(frmMain->CmdBoxes[slot]), history);
+    const QStringList texts = {QStringLiteral("GetVersion"), QStringLiteral("getversion"), QString(),
+                               QStringLiteral("GetCharger"), QStringLiteral("typed, never run"), QStringLiteral("!test")};
+    for (int slot = 4; slot <= 9; ++slot)
+        QCOMPARE(frmMain->CmdBoxes[slot]->currentText(), texts.at(slot - 4));
+    QVERIFY(frmMain->ui.memoConsole->toPlainText().isEmpty());
+}
+
+void TestPersistence::restoredRepeatPeriodInForce_data()
+{
+    QTest::addColumn<QString>("period"); // as written in the file
+    QTest::addColumn<QList<int>>("runsAt");
+    QTest::newRow("1") << "1" << QList<int>{3, 5};
+    QTest::newRow("2 with blanks") << "  2 " << QList<int>{4};
+    QTest::newRow("OFF") << "OFF" << QList<int>{};
+    QTest::newRow("letters") << "often" << QList<int>{};
+}
+
+// The period shown in the restored box is the one in force from the first tick.
+void TestPersistence::restoredRepeatPeriodInForce()
+{
+    QFETCH(QString, period);
+    QFETCH(QList<int>, runsAt);
+    ProgramFixture program(QStringLiteral("[MainForm]\ncbRepeatTime5_Text=%1\nedCmd5_Text=-\nchSeparateCmd_Checked=0\n")
+                               .arg(period));
+    QVERIFY(startActive(program));
+    QCOMPARE(frmMain->ui.cbRepeatTime5->currentText(), period.trimmed());
+    QList<int> runs;
+    for (int tick = 1; tick <= 5; ++tick) {
+        const int before = consoleLineCount();
+        ModuleMain->TimerRunCmdTimer();
+        if (consoleLineCount() != before)
+            runs << tick;
+    }
+    QCOMPARE(runs, runsAt);
+}
+
+// A file the user wrote keeps every line that is not ours, byte for byte; ours get the new values.
+void TestPersistence::handWrittenFileSurvives()
+{
+    QFile fixture(QStringLiteral(QUORVEL_FIXTURES "/settings/handwritten.ini"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray before = fixture.readAll();
+    ProgramFixture program(QString::fromUtf8(before));
+    QVERIFY(startActive(program));
+    QCOMPARE(frmMain->ui.textComPortN->currentText(), QStringLiteral("/dev/ttyACM0"));
+    const QStringList restored = {QStringLiteral("GetVersion"), QStringLiteral("old,two"), QStringLiteral("old\\three")};
+    for (int slot = 4; slot <= 9; ++slot)
+        QCOMPARE(itemsOf(frmMain->CmdBoxes[slot]), restored);
+    QVERIFY(enterCommand(6, QStringLiteral("GetCharger")));
+    frmMain->resize(640, 480);
+    program.stop();
+
+    QFile written(program.iniPath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray after = written.readAll();
+    QCOMPARE(QString::fromUtf8(after).remove(kOurLine), QString::fromUtf8(before).remove(kOurLine));
+    for (const char* line : {"\ntextComPortN_Text = /dev/ttyACM0\n", "\nCBREPEATTIME4_TEXT=OFF\n",
+                             "\nedCmd6_Text=GetCharger\n", "\nCount=4\nItem0=GetCharger\nItem1=GetVersion\n"
+                             "Item2=old,two\nItem3=old\\three\n"})
+        QVERIFY2(after.contains(line), line);
+    QVERIFY(after.contains("\nfrmMain_Width=640"));
+    QVERIFY(!after.contains("=700"));
+    QVERIFY(!after.contains("=300") && !after.contains("= 310"));
+}
+
+QTEST_MAIN(TestPersistence)
+#include "tst_persistence.moc"
