@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -198,11 +198,16 @@ void SimPtyLink::closeTransport()
 void SimPtyLink::finishHangUp()
 {
     readOpenCloseEvents();
-    int unread = 0;
-    if (m_slave >= 0 && ioctl(m_slave, FIONREAD, &unread) != 0)
-        unread = 0;
+    // Not FIONREAD: bytes just written to the master may still wait in the kernel on their way
+    // to the terminal's input, where FIONREAD does not count them. poll() on the slave lets
+    // them arrive first, so that a reply nobody has read yet is never taken for read.
+    bool unread = false;
+    if (m_slave >= 0) {
+        pollfd input{m_slave, POLLIN, 0};
+        unread = ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN);
+    }
     const bool nobodyListens = m_watch >= 0 && m_clientOpens == 0;
-    if ((m_pending.isEmpty() && unread == 0) || nobodyListens || m_drainClock.elapsed() > 1000) {
+    if ((m_pending.isEmpty() && !unread) || nobodyListens || m_drainClock.elapsed() > 1000) {
         m_drainTimer.stop();
         closeAll();
         transportClosed();

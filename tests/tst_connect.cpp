@@ -102,8 +102,12 @@ void TestConnect::failures_data()
     QTest::addColumn<QString>("message"); // exact, or a prefix when it ends with "*"
     QTest::newRow("empty, auto detect") << "" << true << "COM port not detect";
     QTest::newRow("empty, no auto detect") << "" << false << "invalid COM port number";
-    QTest::newRow("no such device") << "/dev/quorvel-no-such-device" << true
-                                    << "Can't open port: /dev/quorvel-no-such-device\rError: *";
+    // A name of this process's own: opening a device takes its serial lock file, and a test
+    // running beside this one opening the same missing name would find the lock taken.
+    const QString missing =
+        QStringLiteral("/dev/quorvel-no-such-device-%1").arg(QCoreApplication::applicationPid());
+    QTest::newRow("no such device") << missing << true
+                                    << QStringLiteral("Can't open port: %1\rError: *").arg(missing);
     QTest::newRow("TCP form taken as a device while auto detect is on")
         << "TCP:127.0.0.1:21" << true << "Can't open port: TCP:127.0.0.1:21\rError: *";
     QTest::newRow("blanks before TCP: make a device name")

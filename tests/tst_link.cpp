@@ -7,6 +7,7 @@
 #include "uNeatoRobot.h"
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaEnum>
@@ -589,8 +590,11 @@ void TestLink::connectFailuresRaise_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("errorName");
 
-    QTest::newRow("serial device missing") << "/dev/quorvel-no-such-device"
-                                           << "DeviceNotFoundError";
+    // A name of this process's own: opening a device takes its serial lock file, and a test
+    // running beside this one opening the same missing name would find the lock taken.
+    QTest::newRow("serial device missing")
+        << QStringLiteral("/dev/quorvel-no-such-device-%1").arg(QCoreApplication::applicationPid())
+        << "DeviceNotFoundError";
     QTest::newRow("tcp refused") << "127.0.0.1:"
                                  << "ConnectionRefusedError";
     QTest::newRow("tcp unknown host") << "no-such-host.invalid:21"

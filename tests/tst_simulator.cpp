@@ -36,8 +36,12 @@ public:
                             faults);
         QByteArray out;
         const QDeadlineTimer deadline(10000);
-        while (out.count('\n') < 2 && !deadline.hasExpired() && m_process.waitForReadyRead(500))
+        // A busy machine may take a while to start it: wait up to the deadline, not one read.
+        while (out.count('\n') < 2 && !deadline.hasExpired()) {
+            if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)
+                break;
             out += m_process.readAllStandardOutput();
+        }
         const QRegularExpressionMatch pty =
             QRegularExpression(QStringLiteral("^pty (/dev/pts/\\d+)$"), QRegularExpression::MultilineOption)
                 .match(QString::fromLatin1(out));
@@ -93,6 +97,18 @@ QByteArray readReplies(QIODevice& dev, int replies, int waitMs = 3000)
     QByteArray got = dev.readAll();
     const QDeadlineTimer deadline(waitMs);
     while (got.count('\x1a') < replies && !deadline.hasExpired()) {
+        if (dev.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            got += dev.readAll();
+    }
+    return got;
+}
+
+// Reads until at least `bytes` bytes have come or the wait runs out.
+QByteArray readBytes(QIODevice& dev, qsizetype bytes, int waitMs = 3000)
+{
+    QByteArray got = dev.readAll();
+    const QDeadlineTimer deadline(waitMs);
+    while (got.size() < bytes && !deadline.hasExpired()) {
         if (dev.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
             got += dev.readAll();
     }
@@ -306,7 +322,8 @@ void TestSimulator::faults()
         QTRY_COMPARE(sim.log(), QStringList{QStringLiteral("GetVersion")});
     } else if (fault == QLatin1String("--cut-after")) {
         dev->write("GetVersion\r");
-        QCOMPARE(readReplies(*dev, 1, 700), QByteArray("GetVersion\r\nComponen"));
+        // Whatever came beyond the limit would show here or ahead of the next reply.
+        QCOMPARE(readBytes(*dev, 20), QByteArray("GetVersion\r\nComponen"));
         // A reply no longer than the limit goes out whole.
         QCOMPARE(exchange(*dev, "GetErr\r"), QByteArray("GetErr\r\n\x1a"));
     } else if (fault == QLatin1String("--garbage")) {

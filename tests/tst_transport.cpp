@@ -7,6 +7,8 @@
 #include "TcpBlockSocket.h"
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaEnum>
 #include <QSerialPort>
 #include <QTest>
@@ -106,7 +108,10 @@ void TestTransport::devicePath()
 void TestTransport::openFailureRaisesOrRecords()
 {
     BlockSerial serial;
-    const QString missing = QStringLiteral("/dev/quorvel-no-such-device");
+    // A name of this process's own: opening a device takes its serial lock file, and a test
+    // running beside this one opening the same missing name would find the lock taken.
+    const QString missing =
+        QStringLiteral("/dev/quorvel-no-such-device-%1").arg(QCoreApplication::applicationPid());
     try {
         serial.connectDevice(missing);
         QFAIL("no error raised");
@@ -126,9 +131,12 @@ void TestTransport::bufferedBytesNeedNoWait()
 {
     BlockSerial serial;
     openRobotPort(serial, m_sim);
+    const qsizetype logged = m_sim.loggedCommands().size();
     serial.sendString("GetLDSScan\r");
     QCOMPARE(serial.lastError(), 0);
-    QTest::qSleep(300); // the whole scan has arrived
+    // The simulator writes the reply as soon as it has the command; give it time to arrive.
+    QCOMPARE(m_sim.waitForLoggedCommands(int(logged) + 1, 5000).value(logged), QStringLiteral("GetLDSScan"));
+    QTest::qSleep(300);
     serial.setRaiseErrors(false);
     int misses = 0;
     const QByteArray reply = readReply(serial, 100, &misses);
@@ -189,7 +197,11 @@ void TestTransport::tcpBytesBeforePeerCloseAreRead()
     TcpBlockSocket tcp;
     tcp.connectToHost(QStringLiteral("127.0.0.1"), QString::number(sim.tcpPort()));
     tcp.sendString("GetVersion\r");
-    QTest::qSleep(300); // reply sent and connection closed by now
+    // Reply sent and connection closed before the first byte is read.
+    const QDeadlineTimer deadline(5000);
+    while (!sim.output().contains(QLatin1String("tcp hung up")) && !deadline.hasExpired())
+        QTest::qSleep(10);
+    QVERIFY2(sim.output().contains(QLatin1String("tcp hung up")), qPrintable(sim.output()));
     QByteArray reply;
     for (int byte = tcp.recvByte(1000); byte >= 0 && byte != 0x1A; byte = tcp.recvByte(1000))
         reply += char(byte);
