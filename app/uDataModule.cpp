@@ -297,18 +297,9 @@ void TModuleMain::RunCommandSlot(int slot)
     if (command.isEmpty())
         return;
 
-    QStringList history;
-    QComboBox* master = frmMain->CmdBoxes[4];
-    for (int i = 0; i < master->count(); ++i)
-        history << master->itemText(i);
+    QStringList history = frmMain->CommandHistory();
     Console::pushHistory(history, command);
-    for (int s = 4; s <= 9; ++s) {
-        QComboBox* box = frmMain->CmdBoxes[s];
-        const QString text = box->currentText();
-        box->clear();
-        box->addItems(history);
-        box->setEditText(text);
-    }
+    frmMain->ShareCommandHistory(history, 4);
 
     QString answer = Console::ownAnswer(command, QTime::currentTime());
     if (answer.isNull() && RobotConnect && RobotConnect->Connected)

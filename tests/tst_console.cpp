@@ -95,17 +95,6 @@ void setChecked(QCheckBox* box, bool checked)
         QTest::mouseClick(box, Qt::LeftButton);
 }
 
-// The program on its Commands page, the window active; the clock and the repeat timer stopped,
-// so that only the test makes things happen (ticks are driven by hand).
-bool startOnCommandsPage(ProgramFixture& program)
-{
-    program.start();
-    ModuleMain->TimerGetTime->stop();
-    ModuleMain->TimerRunCmd->stop();
-    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet6);
-    frmMain->activateWindow();
-    return QTest::qWaitForWindowActive(frmMain);
-}
 
 // Connects to the simulator through the Connect button; the Run buttons are enabled after it.
 bool connectTo(SimProcess& sim)
@@ -168,7 +157,7 @@ void TestConsole::ownAnswers()
     QFETCH(bool, separate);
     QFETCH(QString, pattern);
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     setChecked(frmMain->ui.chSeparateCmd, separate);
     setChecked(frmMain->ui.chSaveLogToFile, true);
 
@@ -200,7 +189,7 @@ void TestConsole::ownAnswers()
 void TestConsole::logFileCreatedThenAppended()
 {
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     setChecked(frmMain->ui.chSaveLogToFile, true);
     const QString logPath = program.folder() + QStringLiteral("/log.txt");
     QVERIFY(!QFile::exists(logPath));
@@ -217,7 +206,7 @@ void TestConsole::logFileCreatedThenAppended()
 void TestConsole::unwritableLogFile()
 {
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     setChecked(frmMain->ui.chSaveLogToFile, true);
     const QString badPath = program.folder() + QStringLiteral("/no-such-folder/log.txt");
     frmMain->ui.edLogFileName->setEditText(badPath);
@@ -244,7 +233,7 @@ void TestConsole::unwritableLogFile()
 void TestConsole::logFileNameControls()
 {
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     auto& ui = frmMain->ui;
     QCOMPARE(ui.edLogFileName->currentText(), QStringLiteral("log.txt"));
     QVERIFY(!ui.edLogFileName->isEnabled());
@@ -284,7 +273,7 @@ void TestConsole::blankCommandIgnored()
 {
     QFETCH(QString, command);
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     QVERIFY(enterCommand(4, QStringLiteral("GetVersion")));
     QVERIFY(enterCommand(7, command));
     for (int slot = 4; slot <= 9; ++slot)
@@ -296,7 +285,7 @@ void TestConsole::blankCommandIgnored()
 void TestConsole::historyOf30SharedByAllBoxes()
 {
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     QStringList expected;
     for (int i = 1; i <= 31; ++i) {
         const QString command = QStringLiteral("cmd%1").arg(i);
@@ -329,7 +318,7 @@ void TestConsole::historyOf30SharedByAllBoxes()
 void TestConsole::consoleKeeps1000Lines()
 {
     ProgramFixture program(QStringLiteral("[MainForm]\nchSeparateCmd_Checked=0\n"));
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     QVERIFY(enterCommand(4, QStringLiteral("!time")));
     QVERIFY(enterCommand(5, QStringLiteral("!test")));
     // 1 + 333 * 3 lines: exactly full.
@@ -371,7 +360,7 @@ void TestConsole::functionKeys()
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program(QStringLiteral("[MainForm]\nchSeparateCmd_Checked=0\n"));
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     QVERIFY(connectTo(sim));
     for (int slot = 4; slot <= 9; ++slot)
         frmMain->CmdBoxes[slot]->setEditText(kSlotCommands.at(slot - 4));
@@ -402,7 +391,7 @@ void TestConsole::enterAndRunRunOnlyTheirSlot()
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     QVERIFY(connectTo(sim));
     for (int slot = 4; slot <= 9; ++slot)
         frmMain->CmdBoxes[slot]->setEditText(kSlotCommands.at(slot - 4));
@@ -424,7 +413,7 @@ void TestConsole::robotCommands()
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program;
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     QVERIFY(connectTo(sim));
     setChecked(frmMain->ui.chSaveLogToFile, true);
 
@@ -482,7 +471,7 @@ void TestConsole::repeatPeriods()
     QFETCH(QStringList, steps);
     QFETCH(QList<int>, runsAt);
     ProgramFixture program(QStringLiteral("[MainForm]\nchSeparateCmd_Checked=0\nedCmd6_Text=-\n"));
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
 
     QList<int> runs;
     int tick = 0;
@@ -511,7 +500,7 @@ void TestConsole::repeatRunsDueSlotsInOrder()
 {
     ProgramFixture program(QStringLiteral("[MainForm]\nchSeparateCmd_Checked=0\nedCmd9_Text=-\nedCmd4_Text=!test\n"
                                           "edCmd6_Text=GetVersion\n"));
-    QVERIFY(startOnCommandsPage(program));
+    QVERIFY(program.startOnCommandsPage());
     for (int slot : {9, 6, 4})
         setRepeatText(slot, QStringLiteral("1"), false);
     for (int i = 0; i < 3; ++i)

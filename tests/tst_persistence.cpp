@@ -16,17 +16,6 @@ QStringList itemsOf(const QComboBox* box)
     return items;
 }
 
-// The program with its window active on the Commands page and the repeat timer stopped, so that
-// only the test ticks it.
-bool startActive(ProgramFixture& program)
-{
-    program.start();
-    ModuleMain->TimerGetTime->stop();
-    ModuleMain->TimerRunCmd->stop();
-    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet6);
-    frmMain->activateWindow();
-    return QTest::qWaitForWindowActive(frmMain);
-}
 
 // Types command into the slot's box, the box having the focus, and presses Enter.
 bool enterCommand(int slot, const QString& command)
@@ -116,7 +105,7 @@ void TestPersistence::roundTrip()
 {
     QFETCH(bool, closed);
     ProgramFixture program;
-    QVERIFY(startActive(program));
+    QVERIFY(program.startOnCommandsPage());
     auto* ui = &frmMain->ui;
     ui->edCmd6->setEditText(QStringLiteral("   GetCharger  "));
     ui->edCmd9->setEditText(QStringLiteral("\t!test"));
@@ -188,7 +177,7 @@ void TestPersistence::windowSize()
 void TestPersistence::historySharedAfterRestart()
 {
     ProgramFixture program;
-    QVERIFY(startActive(program));
+    QVERIFY(program.startOnCommandsPage());
     QVERIFY(enterCommand(4, QStringLiteral("GetVersion")));
     QVERIFY(enterCommand(7, QStringLiteral("GetCharger")));
     QVERIFY(enterCommand(9, QStringLiteral("!test")));
@@ -226,7 +215,7 @@ void TestPersistence::restoredRepeatPeriodInForce()
     QFETCH(QList<int>, runsAt);
     ProgramFixture program(QStringLiteral("[MainForm]\ncbRepeatTime5_Text=%1\nedCmd5_Text=-\nchSeparateCmd_Checked=0\n")
                                .arg(period));
-    QVERIFY(startActive(program));
+    QVERIFY(program.startOnCommandsPage());
     QCOMPARE(frmMain->ui.cbRepeatTime5->currentText(), period.trimmed());
     QList<int> runs;
     for (int tick = 1; tick <= 5; ++tick) {
@@ -245,7 +234,7 @@ void TestPersistence::handWrittenFileSurvives()
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray before = fixture.readAll();
     ProgramFixture program(QString::fromUtf8(before));
-    QVERIFY(startActive(program));
+    QVERIFY(program.startOnCommandsPage());
     QCOMPARE(frmMain->ui.textComPortN->currentText(), QStringLiteral("/dev/ttyACM0"));
     const QStringList restored = {QStringLiteral("GetVersion"), QStringLiteral("old,two"), QStringLiteral("old\\three")};
     for (int slot = 4; slot <= 9; ++slot)

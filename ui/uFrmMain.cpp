@@ -109,18 +109,29 @@ void TfrmMain::FormCreate()
     LdsRotationOn = false;
 }
 
-void TfrmMain::AfterConstruction()
+QStringList TfrmMain::CommandHistory() const
 {
     QStringList history;
     for (int i = 0; i < CmdBoxes[4]->count(); ++i)
         history << CmdBoxes[4]->itemText(i);
-    for (int slot = 5; slot <= 9; ++slot) {
+    return history;
+}
+
+void TfrmMain::ShareCommandHistory(const QStringList& history, int firstSlot)
+{
+    for (int slot = firstSlot; slot <= 9; ++slot) {
         QComboBox* box = CmdBoxes[slot];
+        // Refilling the list must not change what the user has typed in the box.
         const QString text = box->currentText();
         box->clear();
         box->addItems(history);
         box->setEditText(text);
     }
+}
+
+void TfrmMain::AfterConstruction()
+{
+    ShareCommandHistory(CommandHistory(), 5);
     if (width() < 600)
         resize(600, height());
     if (height() < 300)

@@ -73,6 +73,11 @@ public:
     // About page.
     void Label8Click();
 
+    // The command history: the item list of CmdBoxes[4], offered by all six boxes.
+    QStringList CommandHistory() const;
+    // Makes history the item list of the boxes of firstSlot..9, keeping their texts.
+    void ShareCommandHistory(const QStringList& history, int firstSlot);
+
     // Writes the settings once; later calls do nothing.
     void SaveSettings();
 

@@ -1,10 +1,13 @@
 #include "ProgramFixture.h"
 
+#include "uDataModule.h"
+#include "uFrmMain.h"
 #include "uProgram.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 ProgramFixture::ProgramFixture(const QString& iniText)
@@ -50,6 +53,16 @@ void ProgramFixture::start()
     Program::create();
     m_running = true;
     idle();
+}
+
+bool ProgramFixture::startOnCommandsPage()
+{
+    start();
+    ModuleMain->TimerGetTime->stop();
+    ModuleMain->TimerRunCmd->stop();
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet6);
+    frmMain->activateWindow();
+    return QTest::qWaitForWindowActive(frmMain);
 }
 
 void ProgramFixture::stop()

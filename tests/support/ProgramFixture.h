@@ -19,6 +19,10 @@ public:
     ~ProgramFixture();
 
     void start();
+    // Starts with the window active on the Commands page, the clock and the repeat timer stopped,
+    // so that only the test makes things happen (ticks are driven by hand). False when the
+    // window did not become active.
+    bool startOnCommandsPage();
     // Closes the main window (close handler, settings saved) and destroys the program.
     void stop();
     bool running() const { return m_running; }
