@@ -88,16 +88,6 @@ QStringList calInfo()
                  "CleaningTestCarpetDistance,1200");
 }
 
-QStringList buttons()
-{
-    return lines("Button Name,Pressed\n"
-                 "BTN_SOFT_KEY,0\n"
-                 "BTN_SCROLL_UP,0\n"
-                 "BTN_START,0\n"
-                 "BTN_BACK,0\n"
-                 "BTN_SCROLL_DOWN,0");
-}
-
 QStringList helpSetMotor()
 {
     return lines(

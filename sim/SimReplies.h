@@ -10,7 +10,6 @@ QStringList version();
 QStringList warranty();
 QStringList accel();
 QStringList calInfo();
-QStringList buttons();
 
 // The per-command help a robot prints for "Help <command>" where it says more than one line.
 QStringList helpSetMotor();

@@ -16,6 +16,10 @@ const char* const dayShort[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"
 
 constexpr qint64 weekSeconds = 7 * 86400;
 
+// In the order GetButtons lists them.
+const char* const buttonNames[] = {"BTN_SOFT_KEY", "BTN_SCROLL_UP", "BTN_START", "BTN_BACK",
+                                   "BTN_SCROLL_DOWN"};
+
 QString quoted(const char* prefix, const QString& line)
 {
     return QStringLiteral("%1: '%2'").arg(QLatin1String(prefix), line);
@@ -120,6 +124,8 @@ QStringList SimRobot::run(const QString& line)
     const QString word = words.first();
     if (word.isEmpty())
         return {quoted("Unknown Cmd", line)};
+    if (QStringList out; simControl(words, &out))
+        return out;
 
     int count = 0;
     const Command* table = commands(&count);
@@ -258,7 +264,40 @@ QStringList SimRobot::cmdCalInfo(const QString&, const QStringList&)
 
 QStringList SimRobot::cmdButtons(const QString&, const QStringList&)
 {
-    return SimReplies::buttons();
+    QStringList out{QStringLiteral("Button Name,Pressed")};
+    for (int i = 0; i < kButtonCount; ++i)
+        out << QStringLiteral("%1,%2").arg(QLatin1String(buttonNames[i])).arg(m_pressed[size_t(i)] ? 1 : 0);
+    return out;
+}
+
+bool SimRobot::simControl(const QStringList& words, QStringList* out)
+{
+    const QString& word = words.first();
+    const auto flag = [&](int index, bool* value) {
+        if (words.size() > index &&
+            (words[index] == QLatin1String("1") || words[index] == QLatin1String("0"))) {
+            *value = words[index] == QLatin1String("1");
+            return true;
+        }
+        *out = {QStringLiteral("Value required: 1 or 0")};
+        return false;
+    };
+    if (word.compare(QLatin1String("SimButton"), Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < kButtonCount; ++i) {
+            if (words.size() > 1 &&
+                words[1].compare(QLatin1String(buttonNames[i]), Qt::CaseInsensitive) == 0) {
+                flag(2, &m_pressed[size_t(i)]);
+                return true;
+            }
+        }
+        *out = {QStringLiteral("Unknown button")};
+        return true;
+    }
+    if (word.compare(QLatin1String("SimLift"), Qt::CaseInsensitive) == 0) {
+        flag(1, &m_lifted);
+        return true;
+    }
+    return false;
 }
 
 QStringList SimRobot::cmdLifeStatLog(const QString&, const QStringList&)

@@ -24,6 +24,10 @@ public:
 
     QRandomGenerator& random() { return m_rng; }
 
+    // Answer the sensor and charger queries as a D-series robot does: a unit column in the analog
+    // rows and that family's own names.
+    void setDSeries(bool on) { m_dSeries = on; }
+
 private:
     using Handler = QStringList (SimRobot::*)(const QString& line, const QStringList& args);
     struct Command
@@ -66,6 +70,10 @@ private:
     QStringList cmdGetSchedule(const QString& line, const QStringList& args);
     QStringList cmdSetSchedule(const QString& line, const QStringList& args);
     QStringList cmdTestMode(const QString& line, const QStringList& args);
+    // Commands no robot knows, for tests and demonstrations: "SimButton <name> 1|0" holds a
+    // button down or lets it go, "SimLift 1|0" lifts the robot off the floor or puts it back.
+    // They answer with their echo only and are not listed by Help.
+    bool simControl(const QStringList& words, QStringList* out);
 
     // SimRobotMotion.cpp: motors, laser scanner, battery, sensors.
     QStringList cmdSetMotor(const QString& line, const QStringList& args);
@@ -124,6 +132,23 @@ private:
 
     qint64 m_weekSecondsAtMark = 0; // robot clock at m_clockMarkMs, seconds since Sunday 0:00
     qint64 m_clockMarkMs = 0;
+
+    bool m_dSeries = false;
+    static constexpr int kButtonCount = 5;
+    std::array<bool, kButtonCount> m_pressed{};
+    bool m_lifted = false; // both wheels hang out, the drop sensors see no floor
+    // Outside test mode the firmware stops reading the wall, drop and magnet sensors: the queries
+    // keep showing what they read last.
+    struct Proximity
+    {
+        int wallMm = 60;
+        int leftDropMm = 0;
+        int rightDropMm = 0;
+        int leftMag = 32768;
+        int rightMag = 32768;
+    };
+    Proximity m_proximity;
+    Proximity readProximity();
 
     bool m_scheduleEnabled = false;
     std::array<Day, 7> m_schedule;

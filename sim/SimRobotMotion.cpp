@@ -123,7 +123,8 @@ void SimRobot::step(double seconds)
 
     const double motorMa = motorCurrentMa();
     const bool docked = onDock();
-    if (docked && motorMa == 0) {
+    // In test mode the firmware leaves the charger off.
+    if (docked && motorMa == 0 && !m_testMode) {
         if (m_fuelPercent < 90 || m_volts < 15.5)
             m_charging = true;
         if (m_fuelPercent >= 100 && m_volts >= 16.3)
@@ -288,19 +289,26 @@ QStringList SimRobot::cmdGetCharger(const QString&, const QStringList&)
     add("FuelPercent", num(fuel));
     add("BatteryOverTemp", num(0));
     add("ChargingActive", num(m_charging ? 1 : 0));
-    add("ChargingEnabled", num(1));
+    add("ChargingEnabled", num(m_testMode ? 0 : 1));
     add("ConfidentOnFuel", num(0));
     add("OnReservedFuel", num(fuel <= 10 ? 1 : 0));
     add("EmptyFuel", num(fuel == 0 ? 1 : 0));
     add("BatteryFailure", num(0));
     add("ExtPwrPresent", num(docked ? 1 : 0));
-    add("ThermistorPresent[0]", num(1));
-    add("ThermistorPresent[1]", num(1));
-    add("BattTempCAvg[0]", num(m_charging ? 32 : 30));
-    add("BattTempCAvg[1]", num(m_charging ? 30 : 28));
+    if (m_dSeries) {
+        add("ThermistorPresent", num(1));
+        add("BattTempCAvg", num(m_charging ? 25 : 23));
+    } else {
+        add("ThermistorPresent[0]", num(1));
+        add("ThermistorPresent[1]", num(1));
+        add("BattTempCAvg[0]", num(m_charging ? 32 : 30));
+        add("BattTempCAvg[1]", num(m_charging ? 30 : 28));
+    }
     add("VBattV", QString::number(m_volts, 'f', 2));
-    add("VExtV", QString::number(docked ? 24.03 : 0.0, 'f', 2));
+    add("VExtV", QString::number(docked ? (m_dSeries ? 18.92 : 24.03) : 0.0, 'f', 2));
     add("Charger_mAH", num(std::lround(m_chargerMah)));
+    if (m_dSeries)
+        add("Discharge_mAH", num(0));
     return out;
 }
 
@@ -325,29 +333,73 @@ QStringList SimRobot::cmdSetFuelGauge(const QString& line, const QStringList& ar
     return {};
 }
 
+SimRobot::Proximity SimRobot::readProximity()
+{
+    if (!m_testMode)
+        return m_proximity;
+    // The wall sensor looks out of the robot's right side; lifted, it and the drop sensors see
+    // nothing near.
+    const SimRoom::Hit wall = m_room.cast(m_pose.x, m_pose.y, m_pose.heading - pi / 2);
+    m_proximity.wallMm =
+        m_lifted ? 100 : std::clamp(int(std::lround(wall.distance - SimRoom::robotRadius)), 0, 100);
+    m_proximity.leftDropMm = m_lifted ? 60 : 0;
+    m_proximity.rightDropMm = m_lifted ? 60 : 0;
+    return m_proximity;
+}
+
 QStringList SimRobot::cmdAnalogSensors(const QString&, const QStringList&)
 {
-    // The wall sensor looks out of the robot's right side.
-    const SimRoom::Hit wall = m_room.cast(m_pose.x, m_pose.y, m_pose.heading - pi / 2);
-    const int wallMm = std::clamp(int(std::lround(wall.distance - SimRoom::robotRadius)), 0, 100);
+    const Proximity near = readProximity();
     const double motorMa = motorCurrentMa();
+    const bool docked = onDock();
+    const int vacuumMa = m_vacuumOn ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0;
+    const int sideBrushMa = m_sideBrushOn ? jitter(m_rng, 120) : 0;
+    const int currentMa = jitter(m_rng, idleCurrentMa + motorMa);
+    if (m_dSeries) {
+        QStringList out{QStringLiteral("SensorName,Unit,Value")};
+        const auto add = [&out](const char* name, const char* unit, qint64 value) {
+            out << QStringLiteral("%1,%2,%3,").arg(QLatin1String(name), QLatin1String(unit)).arg(value);
+        };
+        add("BatteryVoltage", "mV", std::lround(m_volts * 1000));
+        add("BatteryCurrent", "mA", m_charging ? 1200 : -currentMa);
+        add("BatteryTemperature", "mC", m_charging ? 25400 : 23100);
+        add("ExternalVoltage", "mV", docked ? 18920 : 0);
+        add("AccelerometerX", "mG", 36);
+        add("AccelerometerY", "mG", -16);
+        add("AccelerometerZ", "mG", 1008);
+        add("VacuumCurrent", "mA", vacuumMa);
+        add("SideBrushCurrent", "mA", sideBrushMa);
+        add("MagSensorLeft", "VAL", near.leftMag == 32768 ? 0 : near.leftMag);
+        add("MagSensorRight", "VAL", near.rightMag == 32768 ? 0 : near.rightMag);
+        add("WallSensor", "mm", near.wallMm);
+        add("DropSensorLeft", "mm", near.leftDropMm);
+        add("DropSensorRight", "mm", near.rightDropMm);
+        return out;
+    }
+    // The buttons share one input through a resistor ladder; the lowest pressed one wins.
+    static constexpr int buttonMv[kButtonCount] = {2480, 1980, 1490, 990, 500};
+    int uiButtonMv = 3330;
+    for (int i = 0; i < kButtonCount; ++i) {
+        if (m_pressed[size_t(i)])
+            uiButtonMv = std::min(uiButtonMv, buttonMv[i]);
+    }
     QStringList out{QStringLiteral("SensorName,Value")};
     const auto add = [&out](const char* name, qint64 value) {
         out << QStringLiteral("%1,%2,").arg(QLatin1String(name)).arg(value);
     };
-    add("WallSensorInMM", wallMm);
+    add("WallSensorInMM", near.wallMm);
     add("BatteryVoltageInmV", std::lround(m_volts * 1000));
-    add("LeftDropInMM", 0);
-    add("RightDropInMM", 0);
-    add("LeftMagSensor", 32768);
-    add("RightMagSensor", 32768);
-    add("UIButtonInmV", 3330);
-    add("VacuumCurrentInmA", m_vacuumOn ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0);
-    add("ChargeVoltInmV", onDock() ? 24024 : 0);
+    add("LeftDropInMM", near.leftDropMm);
+    add("RightDropInMM", near.rightDropMm);
+    add("LeftMagSensor", near.leftMag);
+    add("RightMagSensor", near.rightMag);
+    add("UIButtonInmV", uiButtonMv);
+    add("VacuumCurrentInmA", vacuumMa);
+    add("ChargeVoltInmV", docked ? 24024 : 0);
     add("BatteryTemp0InC", m_charging ? 32 : 30);
     add("BatteryTemp1InC", m_charging ? 30 : 28);
-    add("CurrentInmA", jitter(m_rng, idleCurrentMa + motorMa));
-    add("SideBrushCurrentInmA", m_sideBrushOn ? jitter(m_rng, 120) : 0);
+    add("CurrentInmA", currentMa);
+    add("SideBrushCurrentInmA", sideBrushMa);
     add("VoltageReferenceInmV", 1225);
     add("AccelXInmG", 36);
     add("AccelYInmG", -16);
@@ -357,10 +409,18 @@ QStringList SimRobot::cmdAnalogSensors(const QString&, const QStringList&)
 
 QStringList SimRobot::cmdDigitalSensors(const QString&, const QStringList&)
 {
-    const int bump = m_bumped ? 1 : 0;
-    return {QStringLiteral("Digital Sensor Name, Value"),  QStringLiteral("SNSR_DC_JACK_CONNECT,0"),
-            QStringLiteral("SNSR_DUSTBIN_IS_IN,1"),        QStringLiteral("SNSR_LEFT_WHEEL_EXTENDED,0"),
-            QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,0"), QStringLiteral("LSIDEBIT,0"),
-            QStringLiteral("LFRONTBIT,%1").arg(bump),      QStringLiteral("RSIDEBIT,0"),
-            QStringLiteral("RFRONTBIT,%1").arg(bump)};
+    const QString bump = m_bumped ? QStringLiteral("1") : QStringLiteral("0");
+    const QString lifted = m_lifted ? QStringLiteral("1") : QStringLiteral("0");
+    QStringList out{QStringLiteral("Digital Sensor Name, Value")};
+    // The dock's contacts are not the DC jack: a docked robot still says 0 here.
+    out << (m_dSeries ? QStringLiteral("SNSR_DC_JACK_IS_IN,0") : QStringLiteral("SNSR_DC_JACK_CONNECT,0"));
+    out << QStringLiteral("SNSR_DUSTBIN_IS_IN,1") << QStringLiteral("SNSR_LEFT_WHEEL_EXTENDED,") + lifted
+        << QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,") + lifted << QStringLiteral("LSIDEBIT,0")
+        << QStringLiteral("LFRONTBIT,") + bump;
+    if (m_dSeries)
+        out << QStringLiteral("LLDSBIT,0");
+    out << QStringLiteral("RSIDEBIT,0") << QStringLiteral("RFRONTBIT,") + bump;
+    if (m_dSeries)
+        out << QStringLiteral("RLDSBIT,0");
+    return out;
 }

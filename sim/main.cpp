@@ -57,7 +57,10 @@ int main(int argc, char* argv[])
             "in the robot's formats with CR LF line ends and one Ctrl-Z.\n"
             "When ready it prints one line per endpoint: \"pty /dev/pts/N\" and \"tcp 127.0.0.1:PORT\".\n"
             "The scanner sees a ") +
-        SimRoom::describe() + QStringLiteral("."));
+        SimRoom::describe() +
+        QStringLiteral(
+            ".\nBeyond the robot's commands it takes \"SimButton <BTN_name> 1|0\" (hold a button "
+            "down or let it go) and \"SimLift 1|0\" (lift the robot off the floor or put it back)."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("pty"),
@@ -70,6 +73,9 @@ int main(int argc, char* argv[])
          QStringLiteral("file")},
         {QStringLiteral("battery-volts"), QStringLiteral("Battery voltage at start (default 16.34)."),
          QStringLiteral("volts")},
+        {QStringLiteral("d-series"),
+         QStringLiteral("Answer the sensor and charger queries as a D-series robot does (unit column, "
+                        "its own names).")},
         {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
         {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait <ms> before each reply."),
          QStringLiteral("ms")},
@@ -135,6 +141,7 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     SimRobot robot(volts);
+    robot.setDSeries(parser.isSet(QStringLiteral("d-series")));
     QList<SimLink*> links;
     std::unique_ptr<SimPtyLink> pty;
     std::unique_ptr<SimTcpLink> tcp;

@@ -150,6 +150,9 @@ private slots:
     void framing();
     void scanNeedsTestModeAndRotation();
     void stateIsSharedByBothEndpoints();
+    void sensorsFollowState();
+    void dSeriesSensorLayout();
+    void lifeStatLogInRealLayout();
     void ptyReopenDropsUnreadReply();
     void faults_data();
     void faults();
@@ -271,6 +274,118 @@ void TestSimulator::stateIsSharedByBothEndpoints()
              schedule.constData());
     exchange(*pty, "SetSchedule OFF\r");
     QVERIFY(exchange(*tcp, "GetSchedule\r").contains("\r\nSchedule is Disabled\r\n"));
+}
+
+namespace {
+
+// "Name,value[,]" rows of a sensor reply as name -> value (the unit column kept when there is one).
+QHash<QString, QString> sensorValues(const QByteArray& reply)
+{
+    QHash<QString, QString> values;
+    for (QString line : QString::fromLatin1(reply).split(QStringLiteral("\r\n"))) {
+        if (line.endsWith(QLatin1Char(',')))
+            line.chop(1);
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma > 0)
+            values.insert(line.left(comma), line.mid(comma + 1));
+    }
+    return values;
+}
+
+} // namespace
+
+void TestSimulator::sensorsFollowState()
+{
+    Sim sim;
+    QVERIFY(sim.start({}));
+    const auto dev = sim.connect(QStringLiteral("tcp"));
+    QVERIFY(dev);
+    const auto ask = [&](const char* command) {
+        return sensorValues(exchange(*dev, QByteArray(command) + '\r'));
+    };
+
+    // Docked, outside test mode, nothing pressed: as the real robot on its dock.
+    auto analog = ask("GetAnalogSensors");
+    QCOMPARE(analog.value("WallSensorInMM"), QStringLiteral("60"));
+    QCOMPARE(analog.value("ChargeVoltInmV"), QStringLiteral("24024"));
+    QCOMPARE(analog.value("UIButtonInmV"), QStringLiteral("3330"));
+    QCOMPARE(ask("GetCharger").value("ChargingEnabled"), QStringLiteral("1"));
+    QCOMPARE(ask("GetCharger").value("ExtPwrPresent"), QStringLiteral("1"));
+    QCOMPARE(ask("GetButtons").value("BTN_START"), QStringLiteral("0"));
+
+    // A held button shows in GetButtons and on the buttons' analog input.
+    QCOMPARE(exchange(*dev, "SimButton BTN_START 1\r"), QByteArray("SimButton BTN_START 1\r\n\x1a"));
+    QCOMPARE(ask("GetButtons").value("BTN_START"), QStringLiteral("1"));
+    QCOMPARE(ask("GetButtons").value("BTN_BACK"), QStringLiteral("0"));
+    QVERIFY(ask("GetAnalogSensors").value("UIButtonInmV").toInt() < 3000);
+    exchange(*dev, "SimButton BTN_START 0\r");
+    QCOMPARE(ask("GetButtons").value("BTN_START"), QStringLiteral("0"));
+
+    // Lifted: the wheels drop out at once; the drop sensors are read only in test mode.
+    exchange(*dev, "SimLift 1\r");
+    QCOMPARE(ask("GetDigitalSensors").value("SNSR_LEFT_WHEEL_EXTENDED"), QStringLiteral("1"));
+    QCOMPARE(ask("GetAnalogSensors").value("LeftDropInMM"), QStringLiteral("0"));
+    exchange(*dev, "TestMode On\r");
+    analog = ask("GetAnalogSensors");
+    QCOMPARE(analog.value("LeftDropInMM"), QStringLiteral("60"));
+    QCOMPARE(analog.value("WallSensorInMM"), QStringLiteral("100"));
+    // In test mode the charger is switched off.
+    QCOMPARE(ask("GetCharger").value("ChargingEnabled"), QStringLiteral("0"));
+
+    // Motors running draw current.
+    const int idle = ask("GetAnalogSensors").value("CurrentInmA").toInt();
+    exchange(*dev, "SetMotor VacuumOn\r");
+    analog = ask("GetAnalogSensors");
+    QVERIFY(analog.value("VacuumCurrentInmA").toInt() > 300);
+    QVERIFY(analog.value("CurrentInmA").toInt() > idle + 300);
+
+    // Leaving test mode keeps the last proximity readings.
+    exchange(*dev, "TestMode Off\r");
+    exchange(*dev, "SimLift 0\r");
+    QCOMPARE(ask("GetDigitalSensors").value("SNSR_LEFT_WHEEL_EXTENDED"), QStringLiteral("0"));
+    QCOMPARE(ask("GetAnalogSensors").value("LeftDropInMM"), QStringLiteral("60"));
+    QCOMPARE(ask("GetAnalogSensors").value("VacuumCurrentInmA"), QStringLiteral("0"));
+    QCOMPARE(ask("GetCharger").value("ChargingEnabled"), QStringLiteral("1"));
+    QCOMPARE(exchange(*dev, "SimButton BTN_NONE 1\r"),
+             QByteArray("SimButton BTN_NONE 1\r\nUnknown button\r\n\x1a"));
+}
+
+void TestSimulator::dSeriesSensorLayout()
+{
+    Sim sim;
+    QVERIFY(sim.start({QStringLiteral("--d-series")}));
+    const auto dev = sim.connect(QStringLiteral("tcp"));
+    QVERIFY(dev);
+    const QByteArray analog = exchange(*dev, "GetAnalogSensors\r");
+    QVERIFY2(analog.startsWith("GetAnalogSensors\r\nSensorName,Unit,Value\r\nBatteryVoltage,mV,16340,\r\n"),
+             analog.constData());
+    const auto values = sensorValues(analog);
+    QCOMPARE(values.value("MagSensorLeft"), QStringLiteral("VAL,0"));
+    QCOMPARE(values.value("WallSensor"), QStringLiteral("mm,60"));
+    QVERIFY(!values.contains("WallSensorInMM"));
+    const auto digital = sensorValues(exchange(*dev, "GetDigitalSensors\r"));
+    QVERIFY(digital.contains("SNSR_DC_JACK_IS_IN") && digital.contains("LLDSBIT"));
+    const auto charger = sensorValues(exchange(*dev, "GetCharger\r"));
+    QVERIFY(charger.contains("Discharge_mAH") && charger.contains("ThermistorPresent"));
+}
+
+void TestSimulator::lifeStatLogInRealLayout()
+{
+    const auto dev = m_sim.connect(QStringLiteral("tcp"));
+    QVERIFY(dev);
+    const QStringList lines =
+        QString::fromLatin1(exchange(*dev, "GetLifeStatLog\r")).split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.size() > 40, qPrintable(QString::number(lines.size())));
+    QCOMPARE(lines.at(0), QStringLiteral("GetLifeStatLog"));
+    QCOMPARE(lines.at(1), QStringLiteral("runID,statID,count,Min,Max,Sum,SumV*2"));
+    // The first rows are those a real robot printed.
+    QCOMPARE(lines.at(2), QStringLiteral("819,LS_A2D0,37,170,184,0x000000000000198c,0x000000000011a558"));
+    QCOMPARE(lines.at(7), QStringLiteral("819,LS_A2D5,18,-1,759,0x00000000000017af,0x0000000000462325"));
+    const QRegularExpression row(
+        QStringLiteral("^\\d+,LS_A2D\\d+,\\d+,-?\\d+,-?\\d+,0x[0-9a-f]{16},0x[0-9a-f]{16}$"));
+    for (qsizetype i = 2; i + 1 < lines.size(); ++i)
+        QVERIFY2(row.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+    QCOMPARE(lines.last(), QStringLiteral("\x1a"));
 }
 
 void TestSimulator::ptyReopenDropsUnreadReply()
