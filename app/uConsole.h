@@ -31,3 +31,6 @@ bool repeatTick(qint32 period, qint32& counter);
 qint32 repeatPeriodOf(const QString& text);
 
 } // namespace Console
+
+// Appends text to the file, creating it when missing; raises EQuorvelError when it cannot.
+void AppendToFile(const QString& fileName, const QString& text);

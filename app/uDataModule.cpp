@@ -1,23 +1,19 @@
+// The controller's frame: its components, the action list and its update rule, the timers and
+// the start-up step. What an action or a timer does lives in the file of its page
+// (uDataModule<Page>.cpp, see docs/ARCHITECTURE.md).
 #include "uDataModule.h"
 
 #include "Dialogs.h"
-#include "Errors.h"
 #include "Guard.h"
-#include "uConnectText.h"
 #include "uConnectionStream.h"
-#include "uConsole.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
 #include "ustrres.h"
 
-#include <QDateTime>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
-#include <exception>
 
 TModuleMain* ModuleMain = nullptr;
 
@@ -225,157 +221,3 @@ void TModuleMain::actConnectUpdate()
 {
     actConnect->setEnabled(!(RobotConnect && RobotConnect->Connected));
 }
-
-void TModuleMain::actTestModeEnabledExecute()
-{
-    Robot->SetTestMode(!Robot->TestMode);
-    actTestModeEnabled->setChecked(Robot->TestMode);
-}
-
-// ---- Battery recovery ----
-
-void TModuleMain::actChrCheck(TAction* action)
-{
-    action->setEnabled(frmMain && frmMain->BatteryVoltageOk && RobotConnect && RobotConnect->Connected);
-}
-
-void TModuleMain::actChrSet100PercentBatteryExecute()
-{
-    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 90"));
-}
-
-void TModuleMain::actChrEnableVaccumExecute()
-{
-    if (!RobotConnect->Connected)
-        return;
-    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
-    Robot->SetTestMode(true);
-    RobotConnect->SendCommand(QStringLiteral("SetMotor VacuumOn"));
-    // The robot is left in test mode with the motor running until it switches itself off.
-    RobotConnect->Disconnect();
-}
-
-void TModuleMain::actChrEnableBrushExecute()
-{
-    if (!RobotConnect->Connected)
-        return;
-    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
-    Robot->SetTestMode(true);
-    RobotConnect->SendCommand(QStringLiteral("SetMotor BrushEnable"));
-    RobotConnect->SendCommand(QStringLiteral("SetMotor Brush RPM 250"));
-    RobotConnect->Disconnect();
-}
-
-// ---- Robot clock ----
-
-void TModuleMain::TimerGetTimeTimer()
-{
-    if (!RobotConnect || !RobotConnect->Connected)
-        return;
-    const double t = Robot->GetTime();
-    if (t == -1)
-        return;
-    const int ms = int(t * 86400000.0 + 0.5);
-    frmMain->ui.lbRobotTime->setText(
-        QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm:ss")));
-}
-
-void TModuleMain::actSetCurrentTimeExecute()
-{
-    RobotConnect->SendCommand(ConnectText::setTimeCommand(QDateTime::currentDateTime()));
-    TimerGetTimeTimer();
-}
-
-// ---- Command console ----
-
-void TModuleMain::RunCommandSlot(int slot)
-{
-    if (slot < 4 || slot > 9 || !frmMain)
-        return;
-    auto& ui = frmMain->ui;
-    const QString command = Console::trimControl(frmMain->CmdBoxes[slot]->currentText());
-    if (command.isEmpty())
-        return;
-
-    QStringList history = frmMain->CommandHistory();
-    Console::pushHistory(history, command);
-    frmMain->ShareCommandHistory(history, 4);
-
-    QString answer = Console::ownAnswer(command, QTime::currentTime());
-    if (answer.isNull() && RobotConnect && RobotConnect->Connected)
-        answer = RobotConnect->SendCommand(command);
-    if (answer.isEmpty())
-        return;
-    if (ui.chSeparateCmd->isChecked())
-        answer += Console::separatorLine();
-
-    // A log file that cannot be written must not cost the user what the robot said:
-    // the answer still reaches the console, then the failure is reported.
-    std::exception_ptr logFailure;
-    if (ui.chSaveLogToFile->isChecked()) {
-        try {
-            AppendToFile(ui.edLogFileName->currentText(), answer);
-        } catch (...) {
-            logFailure = std::current_exception();
-        }
-    }
-
-    QPlainTextEdit* memo = ui.memoConsole;
-    QString shown = answer;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(memo->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown);
-    // Lines of the console: a final line break closes the last line rather than opening a new one.
-    auto lineCount = [memo] {
-        const int blocks = memo->document()->blockCount();
-        return memo->document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
-    };
-    int excess = lineCount() - Console::kConsoleMaxLines;
-    if (excess > 0) {
-        QTextCursor head(memo->document());
-        head.movePosition(QTextCursor::Start);
-        head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
-        head.removeSelectedText();
-    }
-    memo->moveCursor(QTextCursor::End);
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
-
-    if (logFailure)
-        std::rethrow_exception(logFailure);
-}
-
-void TModuleMain::TimerRunCmdTimer()
-{
-    if (!frmMain)
-        return;
-    for (int slot = 4; slot <= 9; ++slot) {
-        // Each slot reports its own failure; the slots after it still get their tick.
-        if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
-            Guard::guarded([this, slot] { RunCommandSlot(slot); });
-    }
-}
-
-// ---- Timers that run page actions ----
-
-void TModuleMain::TimerSensorsTimer()
-{
-    actSensors->execute();
-}
-void TModuleMain::TimerScanTimer()
-{
-    actScan->execute();
-}
-
-// ---- Pages whose behaviour arrives later ----
-
-void TModuleMain::actScanExecute() {}
-void TModuleMain::actSensorsExecute() {}
-void TModuleMain::actSetScheduleExecute() {}
-void TModuleMain::actGetScheduleExecute() {}
-void TModuleMain::actScanLDSExecute() {}
-void TModuleMain::actRemoteControlExecute() {}
-void TModuleMain::actCopySensorDataExecute() {}
-void TModuleMain::actGetLifeStatLogExecute() {}
-void TModuleMain::mnCopyClick() {}

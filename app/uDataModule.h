@@ -60,46 +60,54 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* mnCopy = nullptr;
 
+    // The controller's handlers, by page: each group lives in the file named above it.
+
+    // uDataModule.cpp: creation, the action list's update rule.
     // Creation handler: executes actInitProgram through the action's normal path.
     void FormCreate();
-
     void actInitProgramExecute();
     void ActionList1Update(TAction* action, bool& handled);
     void actConnectUpdate();
 
-    // Connection (Options page).
+    // uDataModuleConnect.cpp (Options page): connecting, leaving, the test-mode switch.
     void actConnectExecute();
     void actDisconnectExecute();
-
-    // Test mode switch.
     void actTestModeEnabledExecute();
 
-    // Robot clock.
+    // uDataModuleClock.cpp (Options page): the robot's clock.
     void TimerGetTimeTimer();
     void actSetCurrentTimeExecute();
 
-    // Battery recovery.
+    // uDataModuleSchedule.cpp (Options page): the weekly schedule.
+    void actSetScheduleExecute();
+    void actGetScheduleExecute();
+
+    // uDataModuleSensors.cpp.
+    void actSensorsExecute();
+    void actCopySensorDataExecute();
+    void mnCopyClick();
+    void TimerSensorsTimer();
+
+    // uDataModuleScanner.cpp.
+    void actScanExecute();
+    void actScanLDSExecute();
+    void TimerScanTimer();
+
+    // uDataModuleMotors.cpp: motors and the remote control.
+    void actRemoteControlExecute();
+
+    // uDataModuleRecharge.cpp: battery recovery.
     void actChrCheck(TAction* action);
     void actChrSet100PercentBatteryExecute();
     void actChrEnableVaccumExecute();
     void actChrEnableBrushExecute();
 
-    // Command console.
+    // uDataModuleCommands.cpp: the command console.
     void RunCommandSlot(int slot);
     void TimerRunCmdTimer();
 
-    // Pages whose behaviour arrives later: the actions exist and enable as they must.
-    void actScanExecute();
-    void actSensorsExecute();
-    void actSetScheduleExecute();
-    void actGetScheduleExecute();
-    void actScanLDSExecute();
-    void actRemoteControlExecute();
-    void actCopySensorDataExecute();
+    // uDataModuleLifeStatLog.cpp.
     void actGetLifeStatLogExecute();
-    void mnCopyClick();
-    void TimerSensorsTimer();
-    void TimerScanTimer();
 
 private:
     TAction* makeAction(const QString& name, const QString& category, const QString& caption,

@@ -1,4 +1,4 @@
-// Connecting to the robot and leaving it.
+// Options page, controller side: connecting to the robot, leaving it, the test-mode switch.
 #include "Dialogs.h"
 #include "Errors.h"
 #include "uConnectText.h"
@@ -62,4 +62,10 @@ void TModuleMain::actDisconnectExecute()
         return;
     Robot->SetTestMode(false);
     RobotConnect->Disconnect();
+}
+
+void TModuleMain::actTestModeEnabledExecute()
+{
+    Robot->SetTestMode(!Robot->TestMode);
+    actTestModeEnabled->setChecked(Robot->TestMode);
 }

@@ -1,7 +1,7 @@
 // Saving and restoring the main window's values, on the real form, through a real file in a
 // scratch folder that is the current directory.
 #include "IniPropStorage.h"
-#include "uFrmMainSettings.h"
+#include "uSettingsPersistence.h"
 #include "ui_uFrmMain.h"
 
 #include <QDir>

@@ -51,48 +51,63 @@ public:
 
     TIniPropStorage IniPropStorage1;
 
-    // Start-up and close steps.
+    // The window's handlers, by page: each group lives in the file named above it.
+
+    // uFrmMain.cpp: start-up and close steps.
     void FormCreate();
     void AfterConstruction();
     void FormClose();
+    // Writes the settings once; later calls do nothing.
+    void SaveSettings();
 
-    // Options page.
+    // uFrmMainOptions.cpp.
     void btnConnectOptionsClick();
-    // Recharge page.
+
+    // uFrmMainSensors.cpp.
+
+    // uFrmMainScanner.cpp.
+
+    // uFrmMainMotors.cpp: motors and the remote control.
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+
+    // uFrmMainRecharge.cpp.
     void lbWarnLowVoltageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift);
 
-    // Commands page.
+    // uFrmMainCommands.cpp.
     void btnSendCmdClick(QObject* sender);
     void edCmd_KeyUp(QObject* sender, int& key);
     void FormKeyUp(int& key, Qt::KeyboardModifiers shift);
-    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
     void cbRepeatTimeChange(QObject* sender);
     void chSaveLogToFileClick();
     void btnSelectLogFileNameClick();
-
-    // About page.
-    void Label8Click();
-
     // The command history: the item list of CmdBoxes[4], offered by all six boxes.
     QStringList CommandHistory() const;
     // Makes history the item list of the boxes of firstSlot..9, keeping their texts.
     void ShareCommandHistory(const QStringList& history, int firstSlot);
 
-    // Writes the settings once; later calls do nothing.
-    void SaveSettings();
+    // uFrmMainLifeStatLog.cpp.
+
+    // uFrmMainAbout.cpp.
+    void Label8Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void connectHandlers();
+    // Each page connects its controls' signals and events to its handlers in its own file;
+    // the constructor calls them all before the settings are restored.
+    void connectOptionsPage();
+    void connectSensorsPage();
+    void connectScannerPage();
+    void connectMotorsPage();
+    void connectRechargePage();
+    void connectCommandsPage();
+    void connectLifeStatLogPage();
+    void connectAboutPage();
     void fillAboutPage();
+
     std::unique_ptr<KeyPreview> m_keyPreview;
     bool m_settingsSaved = false;
 };
 
 extern TfrmMain* frmMain;
-
-// Appends text to the file, creating it when missing; raises EQuorvelError when it cannot.
-void AppendToFile(const QString& fileName, const QString& text);

@@ -16,6 +16,13 @@ namespace Guard {
 // Runs body; reports any escaping exception. Returns false when one escaped.
 bool guarded(const std::function<void()>& body) noexcept;
 
+// body as a slot that runs inside the guard; the signal's arguments are not passed on:
+//     connect(button, &QPushButton::clicked, this, Guard::wrap([this] { btnCmdClick(); }));
+template <typename Body> auto wrap(Body body)
+{
+    return [body = std::move(body)] { guarded(body); };
+}
+
 // Shows message in the standard error dialog (or adds it to the one already open).
 void reportError(const QString& message) noexcept;
 

@@ -1,4 +1,4 @@
-#include "uFrmMainSettings.h"
+#include "uSettingsPersistence.h"
 
 #include "IniPropStorage.h"
 

@@ -1,0 +1,80 @@
+// Commands page, controller side: running a command slot and the repeat timer.
+#include "Guard.h"
+#include "uConnectionStream.h"
+#include "uConsole.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTime>
+#include <exception>
+
+void TModuleMain::RunCommandSlot(int slot)
+{
+    if (slot < 4 || slot > 9 || !frmMain)
+        return;
+    auto& ui = frmMain->ui;
+    const QString command = Console::trimControl(frmMain->CmdBoxes[slot]->currentText());
+    if (command.isEmpty())
+        return;
+
+    QStringList history = frmMain->CommandHistory();
+    Console::pushHistory(history, command);
+    frmMain->ShareCommandHistory(history, 4);
+
+    QString answer = Console::ownAnswer(command, QTime::currentTime());
+    if (answer.isNull() && RobotConnect && RobotConnect->Connected)
+        answer = RobotConnect->SendCommand(command);
+    if (answer.isEmpty())
+        return;
+    if (ui.chSeparateCmd->isChecked())
+        answer += Console::separatorLine();
+
+    // A log file that cannot be written must not cost the user what the robot said:
+    // the answer still reaches the console, then the failure is reported.
+    std::exception_ptr logFailure;
+    if (ui.chSaveLogToFile->isChecked()) {
+        try {
+            AppendToFile(ui.edLogFileName->currentText(), answer);
+        } catch (...) {
+            logFailure = std::current_exception();
+        }
+    }
+
+    QPlainTextEdit* memo = ui.memoConsole;
+    QString shown = answer;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shown);
+    // Lines of the console: a final line break closes the last line rather than opening a new one.
+    auto lineCount = [memo] {
+        const int blocks = memo->document()->blockCount();
+        return memo->document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    };
+    int excess = lineCount() - Console::kConsoleMaxLines;
+    if (excess > 0) {
+        QTextCursor head(memo->document());
+        head.movePosition(QTextCursor::Start);
+        head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+        head.removeSelectedText();
+    }
+    memo->moveCursor(QTextCursor::End);
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+
+    if (logFailure)
+        std::rethrow_exception(logFailure);
+}
+
+void TModuleMain::TimerRunCmdTimer()
+{
+    if (!frmMain)
+        return;
+    for (int slot = 4; slot <= 9; ++slot) {
+        // Each slot reports its own failure; the slots after it still get their tick.
+        if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
+            Guard::guarded([this, slot] { RunCommandSlot(slot); });
+    }
+}

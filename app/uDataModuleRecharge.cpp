@@ -1,0 +1,37 @@
+// Recharge page, controller side: the battery recovery steps.
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+void TModuleMain::actChrCheck(TAction* action)
+{
+    action->setEnabled(frmMain && frmMain->BatteryVoltageOk && RobotConnect && RobotConnect->Connected);
+}
+
+void TModuleMain::actChrSet100PercentBatteryExecute()
+{
+    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 90"));
+}
+
+void TModuleMain::actChrEnableVaccumExecute()
+{
+    if (!RobotConnect->Connected)
+        return;
+    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
+    Robot->SetTestMode(true);
+    RobotConnect->SendCommand(QStringLiteral("SetMotor VacuumOn"));
+    // The robot is left in test mode with the motor running until it switches itself off.
+    RobotConnect->Disconnect();
+}
+
+void TModuleMain::actChrEnableBrushExecute()
+{
+    if (!RobotConnect->Connected)
+        return;
+    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
+    Robot->SetTestMode(true);
+    RobotConnect->SendCommand(QStringLiteral("SetMotor BrushEnable"));
+    RobotConnect->SendCommand(QStringLiteral("SetMotor Brush RPM 250"));
+    RobotConnect->Disconnect();
+}

@@ -1,0 +1,112 @@
+// Commands page, window side: which slot a click or key means, the shared history, repeat
+// periods, the log file controls. Running a slot is the controller's (uDataModuleCommands.cpp).
+#include "EventHook.h"
+#include "Guard.h"
+#include "KeyPreview.h"
+#include "uConsole.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+
+void TfrmMain::connectCommandsPage()
+{
+    QPushButton* const runButtons[] = {ui.btnCmd4, ui.btnCmd5, ui.btnCmd6,
+                                       ui.btnCmd7, ui.btnCmd8, ui.btnCmd9};
+    for (int i = 0; i < 6; ++i) {
+        QPushButton* b = runButtons[i];
+        b->setProperty("tag", 4 + i);
+        connect(b, &QPushButton::clicked, this, Guard::wrap([this, b] { btnSendCmdClick(b); }));
+    }
+    QComboBox* const cmdBoxes[] = {ui.edCmd4, ui.edCmd5, ui.edCmd6, ui.edCmd7, ui.edCmd8, ui.edCmd9};
+    for (int i = 0; i < 6; ++i) {
+        QComboBox* box = cmdBoxes[i];
+        box->setProperty("tag", 4 + i);
+        // The history is ours: Enter must not add items on its own.
+        box->setInsertPolicy(QComboBox::NoInsert);
+        // When editing finishes (Enter, leaving the box) the box selects the item that matches its
+        // text, ignoring letter case as its completer does: "!time" would become a stored "!TIME".
+        // A case-sensitive completer keeps the command as typed.
+        if (box->completer())
+            box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // The box itself has the focus (its editor is only a focus proxy) and hands keys to the
+        // editor directly, past the editor's filters; a key sent to the editor and ignored there
+        // comes on to the box. So the box sees every key release once: watch the box, not the editor.
+        hookEvent(box, QEvent::KeyRelease, [this, box](QEvent* event) {
+            int key = virtualKeyOf(static_cast<QKeyEvent*>(event)->key());
+            edCmd_KeyUp(box, key);
+            return key == 0;
+        });
+    }
+    QComboBox* const repeatBoxes[] = {ui.cbRepeatTime4, ui.cbRepeatTime5, ui.cbRepeatTime6,
+                                      ui.cbRepeatTime7, ui.cbRepeatTime8, ui.cbRepeatTime9};
+    for (int i = 0; i < 6; ++i) {
+        QComboBox* box = repeatBoxes[i];
+        box->setProperty("tag", 4 + i);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        connect(box, &QComboBox::currentTextChanged, this,
+                Guard::wrap([this, box] { cbRepeatTimeChange(box); }));
+    }
+    connect(ui.chSaveLogToFile, &QCheckBox::toggled, this, Guard::wrap([this] { chSaveLogToFileClick(); }));
+    connect(ui.btnSelectLogFileName, &QPushButton::clicked, this,
+            Guard::wrap([this] { btnSelectLogFileNameClick(); }));
+}
+
+void TfrmMain::btnSendCmdClick(QObject* sender)
+{
+    ModuleMain->RunCommandSlot(sender->property("tag").toInt());
+}
+
+void TfrmMain::edCmd_KeyUp(QObject* sender, int& key)
+{
+    if (key == VK::Return)
+        ModuleMain->RunCommandSlot(sender->property("tag").toInt());
+}
+
+void TfrmMain::FormKeyUp(int& key, Qt::KeyboardModifiers)
+{
+    if (key >= 115 && key <= 120 && ModuleMain)
+        ModuleMain->RunCommandSlot(key - 111);
+}
+
+void TfrmMain::cbRepeatTimeChange(QObject* sender)
+{
+    auto* box = qobject_cast<QComboBox*>(sender);
+    const int slot = sender->property("tag").toInt();
+    if (box && slot >= 4 && slot <= 9)
+        RepeatPeriods[slot] = Console::repeatPeriodOf(box->currentText());
+}
+
+void TfrmMain::chSaveLogToFileClick()
+{
+    const bool on = ui.chSaveLogToFile->isChecked();
+    ui.edLogFileName->setEnabled(on);
+    ui.btnSelectLogFileName->setEnabled(on);
+}
+
+void TfrmMain::btnSelectLogFileNameClick()
+{
+    if (ModuleMain->SaveDialogLogFile.Execute())
+        ui.edLogFileName->setEditText(ModuleMain->SaveDialogLogFile.FileName);
+}
+
+QStringList TfrmMain::CommandHistory() const
+{
+    QStringList history;
+    for (int i = 0; i < CmdBoxes[4]->count(); ++i)
+        history << CmdBoxes[4]->itemText(i);
+    return history;
+}
+
+void TfrmMain::ShareCommandHistory(const QStringList& history, int firstSlot)
+{
+    for (int slot = firstSlot; slot <= 9; ++slot) {
+        QComboBox* box = CmdBoxes[slot];
+        // Refilling the list must not change what the user has typed in the box.
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(history);
+        box->setEditText(text);
+    }
+}

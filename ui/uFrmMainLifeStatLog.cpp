@@ -1,0 +1,4 @@
+// LifeStatLog page, window side.
+#include "uFrmMain.h"
+
+void TfrmMain::connectLifeStatLogPage() {}

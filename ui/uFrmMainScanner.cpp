@@ -1,0 +1,4 @@
+// Scanner page, window side.
+#include "uFrmMain.h"
+
+void TfrmMain::connectScannerPage() {}

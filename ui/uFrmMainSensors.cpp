@@ -1,0 +1,4 @@
+// Sensors page, window side.
+#include "uFrmMain.h"
+
+void TfrmMain::connectSensorsPage() {}
