@@ -1,6 +1,6 @@
 #include "uDriveRules.h"
 
-#include "KeyPreview.h"
+#include "VirtualKeys.h"
 
 namespace DriveRules {
 

@@ -1,5 +1,5 @@
 // Driving with the arrow keys: every row of the state table, and held keys.
-#include "KeyPreview.h"
+#include "VirtualKeys.h"
 #include "uDriveRules.h"
 
 #include <QtTest>
