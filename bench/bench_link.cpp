@@ -1,14 +1,19 @@
-// How long the robot link takes over a laser scan, the longest reply the program reads often
-// (twice a second while the scanner page runs), measured against the simulator on a pty:
+// How fast the robot link is, measured against the simulator and a pty of our own:
 //
-// 1. What SendCommand adds beyond the last byte of the 5.1 KB scan reply: the simulator answers
-//    at full pty speed; the same exchange done by a plain read() loop on the same device is the
-//    baseline, and the difference is the link's own cost.
-// 2. The whole exchange with the simulator pacing its bytes as 57600 baud would, against the
-//    reply's wire time (10 bits a byte). The serial deadline is 1000 ms from the send.
+// 1. A laser scan (5.3 KB, the longest reply the program reads often: twice a second while the
+//    scanner page runs) at full pty speed. Each round runs three exchanges on the same device,
+//    in a rotating order: a plain read() loop (the floor), SendCommand, and, when python3 with
+//    pyserial is present, a pyserial loop that takes each chunk as it arrives (a peer). The
+//    figures are paired per round: SendCommand minus read() is the link's time past the last
+//    byte; SendCommand over pyserial is the ratio to the peer.
+// 2. One long line (1 MB and 4 MB, then Ctrl-Z) at full pty speed, against the 1000 ms serial
+//    deadline: a reader that is not linear in the reply's length shows here.
+// 3. The scan with the simulator pacing its bytes as 57600 baud would, against the reply's
+//    wire time (10 bits a byte).
 //
-// Figures are medians over the runs, printed also as a ratio to the scan's wire time at 57600.
-// Usage: bench_link [runs]   (default 15)
+// Goals: SendCommand at most 0.9 x the pyserial loop (median of the paired ratios), at most
+// 0.5 ms past the last byte (median), and 4 MB in at most 0.3 x the serial deadline.
+// Usage: bench_link [rounds [command]]   (default 31 rounds of GetLDSScan)
 
 #include "Errors.h"
 #include "SimProcess.h"
@@ -18,10 +23,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,17 +47,29 @@ double wireMs(qsizetype bytes)
     return bytes * 10.0 * 1000.0 / wireBaud;
 }
 
-double median(std::vector<double> values)
+struct Spread
+{
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spread(std::vector<double> values)
 {
     if (values.empty())
-        return 0;
+        return {};
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // One exchange with nothing of ours in between: write, then read() until the Ctrl-Z.
-// Returns the milliseconds from the end of the write to the Ctrl-Z, or -1.
-double rawExchange(const QString& device, const QByteArray& commandLine, qsizetype* bytes)
+// Returns the milliseconds from before the write to the read that brought the Ctrl-Z, or -1.
+double rawExchange(const QString& device, const QByteArray& commandLine)
 {
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY);
     if (fd < 0)
@@ -59,27 +80,203 @@ double rawExchange(const QString& device, const QByteArray& commandLine, qsizety
     tcsetattr(fd, TCSANOW, &tio);
 
     double result = -1;
+    QElapsedTimer timer;
+    timer.start();
     if (::write(fd, commandLine.constData(), size_t(commandLine.size())) == commandLine.size()) {
-        tcdrain(fd);
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray reply;
         char chunk[4096];
         pollfd wait{fd, POLLIN, 0};
         while (poll(&wait, 1, 3000) > 0) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n <= 0)
                 break;
-            reply.append(chunk, n);
-            if (reply.contains('\x1a')) {
-                result = double(timer.nsecsElapsed()) / 1e6;
+            if (memchr(chunk, 0x1a, size_t(n))) {
+                result = msSince(timer);
                 break;
             }
         }
-        *bytes = reply.size();
     }
     ::close(fd);
     return result;
+}
+
+// The peer: a pyserial loop kept running for the whole benchmark; each line on its input runs
+// one exchange (port opened, command written, chunks read as they arrive until the Ctrl-Z,
+// port closed) and answers with the milliseconds from the write to the Ctrl-Z.
+const char* const pyserialPeer = R"(
+import sys, time, serial
+device, command = sys.argv[1], sys.argv[2].encode() + b'\r'
+for _ in sys.stdin:
+    port = serial.Serial(device, 57600, timeout=3)
+    start = time.perf_counter()
+    port.write(command)
+    while True:
+        chunk = port.read(port.in_waiting or 1)
+        if not chunk or b'\x1a' in chunk:
+            break
+    elapsed = (time.perf_counter() - start) * 1000 if chunk else -1
+    port.close()
+    print(elapsed, flush=True)
+)";
+
+class PyserialPeer
+{
+public:
+    bool start(const QString& device, const QString& command)
+    {
+        for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+            const QString path = QStandardPaths::findExecutable(python);
+            if (path.isEmpty() && !QFile::exists(python))
+                continue;
+            QProcess probe;
+            probe.start(path.isEmpty() ? python : path, {QStringLiteral("-c"), QStringLiteral("import serial")});
+            if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+                continue;
+            m_process.start(path.isEmpty() ? python : path,
+                            {QStringLiteral("-c"), QString::fromLatin1(pyserialPeer), device, command});
+            if (m_process.waitForStarted(10000)) {
+                m_python = m_process.program();
+                return true;
+            }
+        }
+        return false;
+    }
+    ~PyserialPeer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    double exchange()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(1000);
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(5000))
+                return -1;
+        }
+        return m_process.readLine().trimmed().toDouble();
+    }
+    QString python() const { return m_python; }
+
+private:
+    QProcess m_process;
+    QString m_python;
+};
+
+// A pty whose master end a thread of ours holds: it answers every command line with the same
+// reply at once, as fast as the pty takes it; no robot's own time is in the figures.
+class ReplyPeer
+{
+public:
+    explicit ReplyPeer(QByteArray reply) : m_reply(std::move(reply))
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
+        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
+        termios tio{};
+        tcgetattr(m_slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(m_slave, TCSANOW, &tio);
+        m_thread = std::thread([this] { play(); });
+    }
+    ~ReplyPeer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QString slavePath() const { return m_slavePath; }
+    qsizetype replyBytes() const { return m_reply.size(); }
+
+private:
+    void play()
+    {
+        char chunk[256];
+        while (!m_stop) {
+            pollfd wait{m_master, POLLIN, 0};
+            if (poll(&wait, 1, 10) <= 0)
+                continue;
+            const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+            if (n <= 0 || !memchr(chunk, '\r', size_t(n)))
+                continue;
+            qsizetype done = 0;
+            while (done < m_reply.size() && !m_stop) {
+                const ssize_t w = ::write(m_master, m_reply.constData() + done, size_t(m_reply.size() - done));
+                if (w > 0) {
+                    done += w;
+                    continue;
+                }
+                pollfd out{m_master, POLLOUT, 0};
+                poll(&out, 1, 10);
+            }
+        }
+    }
+
+    const QByteArray m_reply;
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct Paired
+{
+    std::vector<double> raw, link, peer, pastLastByte, peerRatio;
+    qsizetype replyBytes = 0;
+    QString python;
+};
+
+// Rounds of the three readers on one device, each round in a rotating order.
+Paired pairedRounds(TRobotConnect& link, const QString& device, const QString& command, int rounds)
+{
+    Paired p;
+    PyserialPeer peer;
+    const bool havePeer = peer.start(device, command);
+    p.python = peer.python();
+    for (int i = 0; i < rounds; ++i) {
+        double raw = -1, viaLink = -1, viaPeer = -1;
+        for (int step = 0; step < 3; ++step) {
+            switch ((i + step) % 3) {
+            case 0:
+                raw = rawExchange(device, command.toLatin1() + '\r');
+                break;
+            case 1: {
+                link.ConnectSerial(device);
+                link.Connected = true;
+                QElapsedTimer timer;
+                timer.start();
+                const QString reply = link.SendCommand(command);
+                viaLink = link.Connected ? msSince(timer) : -1;
+                p.replyBytes = reply.size() + 1; // and its Ctrl-Z
+                link.Disconnect();
+                break;
+            }
+            default:
+                if (havePeer)
+                    viaPeer = peer.exchange();
+            }
+        }
+        if (raw < 0 || viaLink < 0)
+            continue;
+        p.raw.push_back(raw);
+        p.link.push_back(viaLink);
+        p.pastLastByte.push_back(viaLink - raw);
+        if (viaPeer > 0) {
+            p.peer.push_back(viaPeer);
+            p.peerRatio.push_back(viaLink / viaPeer);
+        }
+    }
+    return p;
 }
 
 bool startSim(SimProcess& sim, const QStringList& switches)
@@ -100,9 +297,8 @@ bool openRotating(TRobotConnect& link, const SimProcess& sim)
     return link.Connected;
 }
 
-int run(int runs)
+int run(int rounds, const QString& scan)
 {
-    const QString scan = QStringLiteral("GetLDSScan");
     QTextStream out(stdout);
 
     TRobotNeato robot;
@@ -110,55 +306,70 @@ int run(int runs)
     link.Init();
     link.RobotRef = &robot;
 
-    // 1. Full pty speed: the link's own cost beyond the last byte.
-    std::vector<double> rawTimes;
-    std::vector<double> linkTimes;
-    qsizetype replyBytes = 0;
+    // 1. The scan at full pty speed, three readers paired per round: from the simulator (its
+    //    own answer time included), then the same bytes from a peer that answers at once.
+    Paired fromSim;
+    QByteArray scanBytes;
     {
         SimProcess sim;
         if (!startSim(sim, {}))
             return 1;
         if (!openRotating(link, sim))
             return 1;
-        link.SendCommand(scan); // the laser is turning from here on
+        scanBytes = link.SendCommand(scan).toLatin1() + '\x1a'; // the laser is turning from here on
         link.Disconnect();
-        for (int i = 0; i < runs; ++i) {
-            qsizetype bytes = 0;
-            const double raw = rawExchange(sim.linkPath(), scan.toLatin1() + '\r', &bytes);
-            if (raw >= 0)
-                rawTimes.push_back(raw);
+        fromSim = pairedRounds(link, sim.linkPath(), scan, rounds);
+    }
+    if (fromSim.link.empty()) {
+        std::fprintf(stderr, "no complete reply at full speed\n");
+        return 1;
+    }
+    Paired fromPeer;
+    {
+        ReplyPeer peer(scanBytes);
+        fromPeer = pairedRounds(link, peer.slavePath(), scan, rounds);
+    }
 
-            link.ConnectSerial(sim.linkPath());
+    // 2. Long lines at full pty speed.
+    struct LongRun
+    {
+        int megabytes;
+        Spread ms;
+        int missed;
+    };
+    std::vector<LongRun> longRuns;
+    for (const int megabytes : {1, 4}) {
+        ReplyPeer peer(QByteArray(qsizetype(megabytes) * 1024 * 1024, 'x') + "\r\n\x1a");
+        std::vector<double> times;
+        int missed = 0;
+        for (int i = 0; i < 7; ++i) {
+            link.ConnectSerial(peer.slavePath());
             link.Connected = true;
             QElapsedTimer timer;
             timer.start();
-            const QString reply = link.SendCommand(scan);
-            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-            if (link.Connected) {
-                linkTimes.push_back(elapsed);
-                replyBytes = reply.size() + 1; // and its Ctrl-Z
-            }
+            const QString reply = link.SendCommand(QStringLiteral("GetVersion"));
+            const double elapsed = msSince(timer);
+            if (link.Connected && reply.size() + 1 == peer.replyBytes())
+                times.push_back(elapsed);
+            else
+                ++missed;
             link.Disconnect();
         }
+        longRuns.push_back({megabytes, spread(times), missed});
     }
-    if (rawTimes.empty() || linkTimes.empty()) {
-        std::fprintf(stderr, "no complete scan at full speed\n");
-        return 1;
-    }
-    const double wire = wireMs(replyBytes);
-    const double added = median(linkTimes) - median(rawTimes);
 
-    // 2. Paced as 57600 baud: the whole exchange against its wire time.
+    // 3. Paced as 57600 baud: the whole exchange against its wire time.
     std::vector<double> pacedTimes;
     int missed = 0;
     qsizetype pacedBytes = 0;
+    const int pacedRounds = std::min(rounds, 15);
     {
         SimProcess sim;
         if (!startSim(sim, {QStringLiteral("--baud"), QStringLiteral("57600")}))
             return 1;
         if (!openRotating(link, sim))
             return 1;
-        for (int i = 0; i < runs; ++i) {
+        for (int i = 0; i < pacedRounds; ++i) {
             if (!link.Connected) {
                 link.ConnectSerial(sim.linkPath());
                 link.Connected = true;
@@ -166,7 +377,7 @@ int run(int runs)
             QElapsedTimer timer;
             timer.start();
             const QString reply = link.SendCommand(scan);
-            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            const double elapsed = msSince(timer);
             if (link.Connected) {
                 pacedTimes.push_back(elapsed);
                 pacedBytes = reply.size() + 1;
@@ -177,30 +388,63 @@ int run(int runs)
         link.Disconnect();
     }
 
-    out << QStringLiteral("scan reply: %1 bytes; wire time at 57600 baud: %2 ms\n")
-               .arg(replyBytes)
-               .arg(wire, 0, 'f', 1);
-    out << QStringLiteral("full speed, median of %1: plain read() %2 ms, SendCommand %3 ms\n")
-               .arg(runs)
-               .arg(median(rawTimes), 0, 'f', 2)
-               .arg(median(linkTimes), 0, 'f', 2);
-    out << QStringLiteral("  SendCommand beyond the last byte: %1 ms = %2 x wire time\n")
-               .arg(added, 0, 'f', 2)
-               .arg(added / wire, 0, 'f', 4);
+    const auto figure = [](const Spread& s, int decimals) {
+        return QStringLiteral("%1 (%2 to %3)")
+            .arg(s.median, 0, 'f', decimals)
+            .arg(s.low, 0, 'f', decimals)
+            .arg(s.high, 0, 'f', decimals);
+    };
+    out << QStringLiteral("%1 reply: %2 bytes; wire time at 57600 baud: %3 ms\n")
+               .arg(scan)
+               .arg(fromSim.replyBytes)
+               .arg(wireMs(fromSim.replyBytes), 0, 'f', 1);
+    const auto report = [&](const Paired& p, const QString& title) {
+        const Spread past = spread(p.pastLastByte);
+        out << QStringLiteral("%1, %2 paired rounds, median (min to max) in ms:\n").arg(title).arg(p.link.size());
+        out << QStringLiteral("  plain read() loop     %1\n").arg(figure(spread(p.raw), 3));
+        out << QStringLiteral("  SendCommand           %1\n").arg(figure(spread(p.link), 3));
+        out << QStringLiteral("  past the last byte    %1   goal: median <= 0.5 ms %2\n")
+                   .arg(figure(past, 3), past.median <= 0.5 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+        if (p.peer.empty()) {
+            out << QStringLiteral("  pyserial loop         not run (no python3 with pyserial)\n");
+            return;
+        }
+        const Spread ratio = spread(p.peerRatio);
+        out << QStringLiteral("  pyserial loop         %1   (%2)\n").arg(figure(spread(p.peer), 3), p.python);
+        out << QStringLiteral("  SendCommand/pyserial  %1   goal: median <= 0.9 %2\n")
+                   .arg(figure(ratio, 2), ratio.median <= 0.9 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+    };
+    report(fromSim, QStringLiteral("from the simulator at full pty speed"));
+    report(fromPeer, QStringLiteral("the same reply from a pty peer that answers at once"));
+    for (const LongRun& r : longRuns) {
+        const double ratio = r.ms.median / TRobotConnect::serialDeadlineMs;
+        out << QStringLiteral("one %1 MB line at full pty speed, 7 runs: %2 ms = %3 x the serial deadline; "
+                              "missed %4")
+                   .arg(r.megabytes)
+                   .arg(figure(r.ms, 1))
+                   .arg(ratio, 0, 'f', 3)
+                   .arg(r.missed);
+        if (r.megabytes == 4)
+            out << QStringLiteral("   goal: <= 0.3 %1")
+                       .arg(r.missed == 0 && r.ms.high <= 0.3 * TRobotConnect::serialDeadlineMs
+                                ? QStringLiteral("met")
+                                : QStringLiteral("NOT MET"));
+        out << '\n';
+    }
     if (pacedTimes.empty()) {
-        out << QStringLiteral("paced at 57600 baud: every one of %1 scans missed the 1000 ms "
-                              "deadline\n")
-                   .arg(runs);
+        out << QStringLiteral("paced at 57600 baud: every one of %1 scans missed the 1000 ms deadline\n")
+                   .arg(pacedRounds);
     } else {
         const double pacedWire = wireMs(pacedBytes);
-        out << QStringLiteral("paced at 57600 baud, median of %1: whole exchange %2 ms = %3 x "
-                              "wire time (%4 ms); deadline missed %5 of %6\n")
+        const Spread paced = spread(pacedTimes);
+        out << QStringLiteral("paced at 57600 baud, %1 scans: whole exchange %2 ms = %3 x wire time "
+                              "(%4 ms); deadline missed %5 of %6\n")
                    .arg(pacedTimes.size())
-                   .arg(median(pacedTimes), 0, 'f', 1)
-                   .arg(median(pacedTimes) / pacedWire, 0, 'f', 3)
+                   .arg(figure(paced, 1))
+                   .arg(paced.median / pacedWire, 0, 'f', 3)
                    .arg(pacedWire, 0, 'f', 1)
                    .arg(missed)
-                   .arg(runs);
+                   .arg(pacedRounds);
     }
     link.FreeTransports();
     return 0;
@@ -211,9 +455,9 @@ int run(int runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 31;
     try {
-        return run(runs);
+        return run(rounds, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("GetLDSScan"));
     } catch (const ETransportError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

@@ -159,15 +159,16 @@ QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
     }
     const QByteArray reply =
         collectReply(serialDeadlineMs, serialFirstByteWaitMs, serialByteWaitMs, [this](int waitMs) {
+            // A time-out is routine here: recorded, not raised.
             Serial->setRaiseErrors(false);
-            const int byte = Serial->recvByte(waitMs);
+            QByteArray chunk = Serial->recvChunk(waitMs, ctrlZ);
             Serial->setRaiseErrors(true);
-            if (byte < 0 && Serial->deviceGone()) {
+            if (chunk.isEmpty() && Serial->deviceGone()) {
                 const ETransportError error(Serial->lastError(), Serial->lastErrorDesc());
                 Disconnect();
                 throw error;
             }
-            return byte;
+            return chunk;
         });
     return QString::fromLatin1(reply);
 }
@@ -182,22 +183,22 @@ QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
     }
     const QByteArray reply =
         collectReply(tcpDeadlineMs, Tcp->recvTimeout(), Tcp->recvTimeout(), [this](int waitMs) {
-            const int byte = Tcp->recvByte(waitMs);
-            if (byte < 0 && Tcp->peerClosed()) {
+            QByteArray chunk = Tcp->recvChunk(waitMs, ctrlZ);
+            if (chunk.isEmpty() && Tcp->peerClosed()) {
                 const ETransportError error(Tcp->lastError(), Tcp->lastErrorDesc());
                 Disconnect();
                 throw error;
             }
-            return byte;
+            return chunk;
         });
     return QString::fromLatin1(reply);
 }
 
 QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int laterWaitMs,
-                                       const std::function<int(int)>& readByte)
+                                       const std::function<QByteArray(int)>& readChunk)
 {
     QByteArray reply;
-    QByteArray pending;
+    QByteArray pending; // the line still waiting for its LF
     QElapsedTimer sinceSend;
     sinceSend.start();
     int waitMs = firstWaitMs;
@@ -207,16 +208,30 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int late
             Disconnect();
             return reply;
         }
-        const int byte = readByte(waitMs);
+        const QByteArray received = readChunk(waitMs);
         waitMs = laterWaitMs;
-        if (byte < 0)
+        if (received.isEmpty())
             continue; // a pause inside the reply; tried again until the deadline
-        if (byte == ctrlZ)
-            return reply; // text after the last line end is not a line
-        pending += char(byte);
-        if (byte == lineFeed) {
+        // The deadline holds byte for byte: a chunk taken after it counts with its first byte only,
+        // as if the clock had been read again before each of the others.
+        const bool late = sinceSend.elapsed() > deadlineMs;
+        const QByteArrayView chunk = late ? QByteArrayView(received).first(1) : QByteArrayView(received);
+        // Line ends are looked for in the new bytes only: a long line costs no more than its length.
+        const qsizetype end = chunk.indexOf(ctrlZ);
+        const QByteArrayView text = end < 0 ? chunk : chunk.first(end);
+        const qsizetype lastLineEnd = text.lastIndexOf(lineFeed);
+        if (lastLineEnd < 0) {
+            pending.append(text);
+        } else {
             reply += pending;
-            pending.clear();
+            reply.append(text.first(lastLineEnd + 1));
+            pending = text.sliced(lastLineEnd + 1).toByteArray();
+        }
+        if (end >= 0)
+            return reply; // text after the last line end is not a line
+        if (late) {
+            Disconnect();
+            return reply;
         }
     }
 }

@@ -66,10 +66,10 @@ public:
 private:
     QString tcpExchange(const QByteArray& commandLine);
     // Collects one reply: complete lines until Ctrl-Z; past the deadline the link is closed and
-    // the lines so far are the reply. readByte(waitMs) gives a byte or -1 (and raises when the
-    // link is gone).
+    // the lines so far are the reply. readChunk(waitMs) gives what has arrived, never past a
+    // Ctrl-Z, or nothing after waitMs (and raises when the link is gone).
     QByteArray collectReply(int deadlineMs, int firstWaitMs, int laterWaitMs,
-                            const std::function<int(int)>& readByte);
+                            const std::function<QByteArray(int)>& readChunk);
     void trackTestMode(const QString& command);
 };
 

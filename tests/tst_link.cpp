@@ -8,6 +8,7 @@
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaEnum>
@@ -26,8 +27,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -101,55 +105,94 @@ QStringList listingOrder(const QString& folder)
     return names;
 }
 
-// A pseudo-terminal whose master end the test holds, for replies framed byte by byte in ways the
-// simulator never frames them. The link opens the slave end like any serial device.
+// A pseudo-terminal whose master end the test holds, for replies framed in ways the simulator
+// never frames them. The link opens the slave end like any serial device. A thread of the test
+// plays the robot: after each command line (ended by CR) it writes the next of its answers, as
+// fast as the pty takes them.
 class PtyPeer
 {
 public:
-    PtyPeer()
+    explicit PtyPeer(QByteArrayList answers) : m_answers(std::move(answers))
     {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
         m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        // Raw from the start, so that bytes written before the link opens are not cooked.
+        // Raw from the start, so that nothing the robot writes is cooked.
         m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
         termios tio{};
         tcgetattr(m_slave, &tio);
         cfmakeraw(&tio);
         tcsetattr(m_slave, TCSANOW, &tio);
+        m_robot = std::thread([this] { play(); });
     }
     ~PtyPeer()
     {
+        m_stop = true;
+        if (m_robot.joinable())
+            m_robot.join();
         if (m_slave >= 0)
             ::close(m_slave);
         if (m_master >= 0)
             ::close(m_master);
     }
     QString slavePath() const { return m_slavePath; }
-    bool write(const QByteArray& bytes)
+    // What the link wrote to the device, once count command lines have come (or 2 s passed).
+    QByteArray received(int count)
     {
-        return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    }
-    // What the link wrote to the device so far.
-    QByteArray received()
-    {
-        QByteArray bytes;
-        char chunk[256];
-        pollfd wait{m_master, POLLIN, 0};
-        while (poll(&wait, 1, 50) > 0) {
-            const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            bytes.append(chunk, n);
+        const QDeadlineTimer deadline(2000);
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_received.count('\r') >= count || deadline.hasExpired())
+                    return m_received;
+            }
+            QTest::qSleep(5);
         }
-        return bytes;
     }
 
 private:
+    void play()
+    {
+        qsizetype commands = 0;
+        qsizetype answered = 0;
+        char chunk[256];
+        while (!m_stop) {
+            pollfd wait{m_master, POLLIN, 0};
+            if (poll(&wait, 1, 10) > 0) {
+                const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+                if (n > 0) {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_received.append(chunk, n);
+                    commands = m_received.count('\r');
+                }
+            }
+            while (answered < commands && answered < m_answers.size())
+                writeAll(m_answers.at(answered++));
+        }
+    }
+    void writeAll(const QByteArray& bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size() && !m_stop) {
+            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            pollfd wait{m_master, POLLOUT, 0};
+            poll(&wait, 1, 10);
+        }
+    }
+
+    const QByteArrayList m_answers;
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    QByteArray m_received;
+    std::thread m_robot;
 };
 
 } // namespace
@@ -394,41 +437,51 @@ void TestLink::blankCommandSendsLoneCr()
 
 void TestLink::framing_data()
 {
-    QTest::addColumn<QByteArray>("wire");     // what the robot sends, all of it at once
-    QTest::addColumn<QStringList>("replies"); // what consecutive commands return
+    QTest::addColumn<QByteArrayList>("answers"); // what the robot sends after each command
+    QTest::addColumn<QStringList>("replies");    // what consecutive commands return
 
-    QTest::newRow("one line") << QByteArray("A\r\n\x1a") << QStringList{QStringLiteral("A\r\n")};
-    QTest::newRow("only Ctrl-Z") << QByteArray("\x1a") << QStringList{QString()};
+    QTest::newRow("one line") << QByteArrayList{"A\r\n\x1a"} << QStringList{QStringLiteral("A\r\n")};
+    QTest::newRow("only Ctrl-Z") << QByteArrayList{"\x1a"} << QStringList{QString()};
     QTest::newRow("text after the last line end dropped")
-        << QByteArray("A\r\nB\r\npartial\x1a") << QStringList{QStringLiteral("A\r\nB\r\n")};
-    QTest::newRow("bare LF ends a line") << QByteArray("A\nB\x1a") << QStringList{QStringLiteral("A\n")};
+        << QByteArrayList{"A\r\nB\r\npartial\x1a"} << QStringList{QStringLiteral("A\r\nB\r\n")};
+    QTest::newRow("bare LF ends a line") << QByteArrayList{"A\nB\x1a"} << QStringList{QStringLiteral("A\n")};
     QTest::newRow("NUL and high bytes kept, one character each")
-        << QByteArray("x\0\xe9\xff\r\n\x1a", 7)
+        << QByteArrayList{QByteArray("x\0\xe9\xff\r\n\x1a", 7)}
         << QStringList{QString::fromLatin1(QByteArray("x\0\xe9\xff\r\n", 6))};
     QTest::newRow("bytes after a Ctrl-Z start the next reply")
-        << QByteArray("A\r\n\x1a"
-                      "B\r\n\x1a")
+        << QByteArrayList{"A\r\n\x1a"
+                          "B\r\n\x1a",
+                          ""}
         << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n")};
+    // At full pty speed, well inside the deadline, as long as a reader looks at each byte once:
+    // one that searches the unfinished line again for every piece misses it at 4 MB.
+    for (const int megabytes : {1, 4}) {
+        const QByteArray longLine = QByteArray(megabytes * 1024 * 1024, 'x') + "\r\n";
+        QTest::addRow("one line of %d MB", megabytes)
+            << QByteArrayList{longLine + '\x1a', "B\r\n\x1a"}
+            << QStringList{QString::fromLatin1(longLine), QStringLiteral("B\r\n")};
+    }
 }
 
 void TestLink::framing()
 {
-    QFETCH(QByteArray, wire);
+    QFETCH(QByteArrayList, answers);
     QFETCH(QStringList, replies);
 
-    PtyPeer peer;
+    PtyPeer peer(answers);
     QVERIFY(!peer.slavePath().isEmpty());
     Link link;
     link.connect.ConnectSerial(peer.slavePath());
     link.connect.Connected = true;
-    QVERIFY(peer.write(wire));
     QByteArray sent;
     for (const QString& expected : replies) {
-        QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), expected);
+        const QString reply = link.connect.SendCommand(QStringLiteral("GetVersion"));
         QVERIFY(link.connect.Connected);
+        QCOMPARE(reply.size(), expected.size());
+        QCOMPARE(reply, expected);
         sent += "GetVersion\r";
     }
-    QCOMPARE(peer.received(), sent);
+    QCOMPARE(peer.received(int(replies.size())), sent);
 }
 
 void TestLink::garbageKeepsCompleteLines_data()

@@ -113,6 +113,8 @@ void BlockSerial::sendString(const QByteArray& data)
         failFromPort(QSerialPort::WriteError);
         return;
     }
+    // Hand the bytes to the driver now; a short command line leaves at once, without a wait.
+    m_port->flush();
     // write() only queues: the bytes leave while we wait for them to be written.
     const QDeadlineTimer deadline(m_sendTimeoutMs);
     while (m_port->bytesToWrite() > 0) {
@@ -132,26 +134,32 @@ void BlockSerial::sendString(const QByteArray& data)
     succeed();
 }
 
-int BlockSerial::recvByte(int timeoutMs)
+bool BlockSerial::waitForData(int timeoutMs)
 {
     if (!m_port->isOpen()) {
         // Waiting on a closed port would only sit out the time-out.
         fail(QSerialPort::NotOpenError, QStringLiteral("Device not open"));
-        return -1;
+        return false;
     }
     // waitForReadyRead() waits for new bytes only: take buffered ones first.
-    if (m_port->bytesAvailable() == 0) {
-        m_port->clearError();
-        const bool arrived = m_port->waitForReadyRead(timeoutMs);
-        if (!arrived || m_port->bytesAvailable() == 0) {
-            const QSerialPort::SerialPortError error = m_port->error();
-            if (harmless(error) || error == QSerialPort::TimeoutError)
-                fail(QSerialPort::TimeoutError, timedOutText());
-            else
-                failFromPort(QSerialPort::ReadError);
-            return -1;
-        }
-    }
+    if (m_port->bytesAvailable() > 0)
+        return true;
+    m_port->clearError();
+    const bool arrived = m_port->waitForReadyRead(timeoutMs);
+    if (arrived && m_port->bytesAvailable() > 0)
+        return true;
+    const QSerialPort::SerialPortError error = m_port->error();
+    if (harmless(error) || error == QSerialPort::TimeoutError)
+        fail(QSerialPort::TimeoutError, timedOutText());
+    else
+        failFromPort(QSerialPort::ReadError);
+    return false;
+}
+
+int BlockSerial::recvByte(int timeoutMs)
+{
+    if (!waitForData(timeoutMs))
+        return -1;
     char byte = 0;
     if (!m_port->getChar(&byte)) {
         failFromPort(QSerialPort::ReadError);
@@ -159,6 +167,30 @@ int BlockSerial::recvByte(int timeoutMs)
     }
     succeed();
     return static_cast<unsigned char>(byte);
+}
+
+QByteArray BlockSerial::recvChunk(int timeoutMs, char endByte)
+{
+    if (!waitForData(timeoutMs))
+        return {};
+    // Look before taking, so that bytes after endByte stay buffered for the next reader.
+    QByteArray chunk = m_port->peek(m_port->bytesAvailable());
+    const qsizetype end = chunk.indexOf(endByte);
+    if (end >= 0)
+        chunk.truncate(end + 1);
+    m_port->skip(chunk.size());
+    succeed();
+    return chunk;
+}
+
+void BlockSerial::discardInput()
+{
+    if (!m_port->isOpen())
+        return;
+    // Flushes the driver's queue and QSerialPort's buffer; a port that refuses keeps its bytes,
+    // which only matters for a device that is going away anyway.
+    m_port->clear(QSerialPort::Input);
+    m_port->clearError();
 }
 
 void BlockSerial::close()

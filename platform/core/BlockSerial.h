@@ -35,6 +35,12 @@ public:
     // One byte, 0 to 255, taken from what has arrived or waited for at most timeoutMs.
     // -1 when no byte came (a time-out is a failure too, recorded or raised as any other).
     int recvByte(int timeoutMs);
+    // Everything that has arrived, up to and including the first endByte (what follows it stays
+    // for the next read); waits at most timeoutMs only when nothing has arrived. Empty when no
+    // byte came, failing as recvByte does.
+    QByteArray recvChunk(int timeoutMs, char endByte);
+    // Drops whatever has arrived and not been read, in our buffer and the driver's.
+    void discardInput();
     void close();
 
     bool isOpen() const;
@@ -54,6 +60,8 @@ private:
     void succeed();
     void fail(int code, const QString& description);
     void failFromPort(int fallbackCode);
+    // True once at least one byte is buffered, waiting at most timeoutMs; records the failure.
+    bool waitForData(int timeoutMs);
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_path;

@@ -53,31 +53,35 @@ void TcpBlockSocket::sendString(const QByteArray& data)
     succeed();
 }
 
-int TcpBlockSocket::recvByte(int timeoutMs)
+bool TcpBlockSocket::waitForData(int timeoutMs)
 {
     // Bytes that arrived before the peer closed are still ours to read.
-    if (m_socket->bytesAvailable() == 0) {
-        if (m_socket->state() != QAbstractSocket::ConnectedState) {
-            const QAbstractSocket::SocketError error = m_socket->error();
-            if (error == QAbstractSocket::UnknownSocketError || error == QAbstractSocket::SocketTimeoutError)
-                record(QAbstractSocket::UnknownSocketError, notConnectedText());
-            else
-                record(m_socket->error(), m_socket->errorString());
-            return -1;
-        }
-        if (!m_socket->waitForReadyRead(timeoutMs) || m_socket->bytesAvailable() == 0) {
-            const QAbstractSocket::SocketError error = m_socket->error();
-            if (m_socket->state() == QAbstractSocket::ConnectedState)
-                record(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
-            else if (error == QAbstractSocket::UnknownSocketError ||
-                     error == QAbstractSocket::SocketTimeoutError)
-                record(QAbstractSocket::RemoteHostClosedError,
-                       QStringLiteral("The remote host closed the connection"));
-            else
-                record(m_socket->error(), m_socket->errorString());
-            return -1;
-        }
+    if (m_socket->bytesAvailable() > 0)
+        return true;
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        const QAbstractSocket::SocketError error = m_socket->error();
+        if (error == QAbstractSocket::UnknownSocketError || error == QAbstractSocket::SocketTimeoutError)
+            record(QAbstractSocket::UnknownSocketError, notConnectedText());
+        else
+            record(m_socket->error(), m_socket->errorString());
+        return false;
     }
+    if (m_socket->waitForReadyRead(timeoutMs) && m_socket->bytesAvailable() > 0)
+        return true;
+    const QAbstractSocket::SocketError error = m_socket->error();
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        record(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
+    else if (error == QAbstractSocket::UnknownSocketError || error == QAbstractSocket::SocketTimeoutError)
+        record(QAbstractSocket::RemoteHostClosedError, QStringLiteral("The remote host closed the connection"));
+    else
+        record(m_socket->error(), m_socket->errorString());
+    return false;
+}
+
+int TcpBlockSocket::recvByte(int timeoutMs)
+{
+    if (!waitForData(timeoutMs))
+        return -1;
     char byte = 0;
     if (!m_socket->getChar(&byte)) {
         record(m_socket->error(), m_socket->errorString());
@@ -85,6 +89,31 @@ int TcpBlockSocket::recvByte(int timeoutMs)
     }
     succeed();
     return static_cast<unsigned char>(byte);
+}
+
+QByteArray TcpBlockSocket::recvChunk(int timeoutMs, char endByte)
+{
+    if (!waitForData(timeoutMs))
+        return {};
+    // Look before taking, so that bytes after endByte stay buffered for the next reader.
+    QByteArray chunk = m_socket->peek(m_socket->bytesAvailable());
+    const qsizetype end = chunk.indexOf(endByte);
+    if (end >= 0)
+        chunk.truncate(end + 1);
+    m_socket->skip(chunk.size());
+    succeed();
+    return chunk;
+}
+
+void TcpBlockSocket::discardInput()
+{
+    // The socket only learns of bytes the system holds when asked: ask until none are left
+    // (a bounded number of times, should the peer never stop talking).
+    m_socket->readAll();
+    for (int pass = 0; pass < 64 && m_socket->state() == QAbstractSocket::ConnectedState &&
+                       m_socket->waitForReadyRead(0);
+         ++pass)
+        m_socket->readAll();
 }
 
 void TcpBlockSocket::close()

@@ -35,6 +35,12 @@ public:
     // One byte, 0 to 255, from what has arrived or waited for at most timeoutMs; -1 when none
     // came (time-out, or the peer closed: see peerClosed()).
     int recvByte(int timeoutMs);
+    // Everything that has arrived, up to and including the first endByte (what follows it stays
+    // for the next read); waits at most timeoutMs only when nothing has arrived. Empty when no
+    // byte came, failing as recvByte does.
+    QByteArray recvChunk(int timeoutMs, char endByte);
+    // Drops whatever has arrived and not been read, ours and the system's.
+    void discardInput();
     void close();
 
     bool isConnected() const;
@@ -49,6 +55,8 @@ private:
     void record(int code, const QString& description);
     [[noreturn]] void raise(int code, const QString& description);
     [[noreturn]] void raiseFromSocket();
+    // True once at least one byte is buffered, waiting at most timeoutMs; records the failure.
+    bool waitForData(int timeoutMs);
 
     std::unique_ptr<QTcpSocket> m_socket;
     int m_sendTimeoutMs = 250;
