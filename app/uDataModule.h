@@ -88,9 +88,12 @@ public:
     void mnCopyClick();
     void TimerSensorsTimer();
 
-    // uDataModuleScanner.cpp.
-    void actScanExecute();
+    // uDataModuleScanner.cpp: the laser scanner's rotation and its scans.
+    bool EnsureTestMode();
     void actScanLDSExecute();
+    void actScanExecute();
+    // Draws one scan reply on the picture and repaints the strip: everything after the exchange.
+    void ShowScan(const QString& reply);
     void TimerScanTimer();
 
     // uDataModuleMotors.cpp: motors and the remote control.

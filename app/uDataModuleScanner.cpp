@@ -1,11 +1,84 @@
-// Scanner page, controller side: the LDS scan.
+// The Scanner page, controller side: switching the laser scanner's rotation and fetching and
+// drawing one scan per tick.
+#include "Dialogs.h"
+#include "uArrayAsPHP.h"
+#include "uConnectionStream.h"
 #include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+#include "uScanRules.h"
+
+#include <QPainter>
+#include <QTimer>
+
+bool TModuleMain::EnsureTestMode()
+{
+    if (Robot->TestMode)
+        return true;
+    if (!Dialogs::askYesCancel(QStringLiteral("Enable TestMode?")))
+        return false;
+    actTestModeEnabled->execute();
+    return true;
+}
+
+void TModuleMain::actScanLDSExecute()
+{
+    if (!EnsureTestMode()) {
+        // The box the user clicked has ticked itself: it goes back to what the action says.
+        actScanLDS->setChecked(actScanLDS->checked());
+        return;
+    }
+    if (!frmMain->LdsRotationOn) {
+        actScanLDS->setChecked(true);
+        RobotConnect->SendCommand(QStringLiteral("SetLDSRotation on"));
+        frmMain->LdsRotationOn = true;
+        TimerScan->start();
+    } else {
+        actScanLDS->setChecked(false);
+        RobotConnect->SendCommand(QStringLiteral("SetLDSRotation off"));
+        frmMain->LdsRotationOn = false;
+        TimerScan->stop();
+    }
+}
 
 void TModuleMain::TimerScanTimer()
 {
     actScan->execute();
 }
 
-// The actions exist and enable as they must; what they do arrives with the page.
-void TModuleMain::actScanExecute() {}
-void TModuleMain::actScanLDSExecute() {}
+void TModuleMain::actScanExecute()
+{
+    if (!RobotConnect->Connected)
+        return;
+    ShowScan(RobotConnect->SendCommand(QStringLiteral("GetLDSScan")));
+}
+
+void TModuleMain::ShowScan(const QString& reply)
+{
+    TfrmMain& f = *frmMain;
+    const int W = f.ui.imgScan->width();
+    const int H = f.ui.imgScan->height();
+    if (f.ScanPicture.size() != QSize(W, H))
+        f.imgScanResize();
+    if (!f.ScanPicture.isNull()) {
+        QPainter canvas(&f.ScanPicture);
+        canvas.setPen(f.ScanPenColour);
+        canvas.fillRect(0, 0, W, H, Qt::white);
+        f.DrawScanGrid(canvas, W / 2, H / 2, W, H, Qt::black);
+        // 10 px to the left but 16 up: the icon's centre sits 6 px right of the picture's centre.
+        ImageListNeato.draw(canvas, W / 2 - 10, H / 2 - 16, 0);
+        f.DrawPoint(canvas, W / 2, H / 2, QColor(255, 0, 0), ScanRules::kDotRadius);
+        for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
+            const std::optional<ScanRules::Row> row = ScanRules::readLine(line);
+            if (!row)
+                continue;
+            if (const auto dot = ScanRules::dotOf(W / 2, H / 2, row->angle, row->distance))
+                f.DrawPoint(canvas, dot->x(), dot->y(), QColor(0, 128, 0), ScanRules::kDotRadius);
+            f.ScanByAngle[size_t(row->angle)] = row->fields;
+        }
+        f.ScanPenColour = canvas.pen().color();
+    }
+    f.ui.imgScan->update();
+    // At once, so that the state wedges cover the dots before the next scan.
+    f.ui.paintSpectre->repaint();
+}

@@ -2,24 +2,22 @@
 
 #include "IniPropStorage.h"
 #include "uArrayAsPHP.h"
+#include "uDriveRules.h"
 #include "ui_uFrmMain.h"
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class KeyPreview;
+class QAction;
 class QComboBox;
-
-enum TDriveState
-{
-    Stopped = 0,
-    Forward = 1,
-    TurningLeft = 2,
-    TurningRight = 3,
-    Backward = 4
-};
+class QMenu;
+class QPainter;
 
 // The main window: every visible control and the state the pages share. The controller's
 // handlers write these controls; the window's handlers run the controller's actions.
@@ -65,10 +63,34 @@ public:
 
     // uFrmMainSensors.cpp.
 
-    // uFrmMainScanner.cpp.
+    // uFrmMainScanner.cpp: the scan picture, the strip, saving what the page shows.
+    // The bitmap imgScan shows, and the pen its canvas was last drawn with.
+    QImage ScanPicture;
+    QColor ScanPenColour = Qt::black;
+    QMenu* PopupMenuScan = nullptr;
+    QAction* mnSavePicture = nullptr;
+    QAction* mnSaveScan = nullptr;
+    void DrawPoint(QPainter& canvas, int x, int y, const QColor& colour, int radius);
+    void DrawScanGrid(QPainter& canvas, int cx, int cy, int width, int height, const QColor& colour);
+    void DrawSpectre(QPainter& canvas);
+    void DrawSpectreCell(QPainter& canvas, int a, int length, const std::optional<QColor>& top,
+                         const std::optional<QColor>& bottom);
+    void imgScanResize();
+    void PageControl1Change();
+    void PageControl1Changing();
+    void paintSpectrePaint();
+    void mnSavePictureClick();
+    void mnSaveScanClick();
 
     // uFrmMainMotors.cpp: motors and the remote control.
+    void chLeftWheelChange();
+    void chRightWheelChange();
+    void chBrushChange();
+    void chSideBrushChange();
+    void chVacuumChange();
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void HandleDriveKey(quint16 key);
+    void FormDeactivate();
 
     // uFrmMainRecharge.cpp.
     void lbWarnLowVoltageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift);
@@ -107,6 +129,7 @@ private:
     void fillAboutPage();
 
     std::unique_ptr<KeyPreview> m_keyPreview;
+    QPainter* m_pictureCanvas = nullptr; // the picture's canvas while the strip paints its wedges
     bool m_settingsSaved = false;
 };
 

@@ -1,0 +1,96 @@
+// How long one scan takes to show once its reply is in: reading the 360 lines, drawing the
+// picture (frame, rings, axes, icon, dots) and repainting the strip, as the scanner page does
+// twice a second. Measured on the real window (offscreen), with a real robot's scan reply, at the
+// picture's design size 600 x 504 and at 1600 x 1200, with and without the "Show state" wedges.
+// Figures are medians over the runs, in ms and as a share of the 500 ms scan tick.
+// Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs]   (default 200)
+
+#include "ProgramFixture.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double tickMs = 500.0;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString realScan()
+{
+    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    f.readLine(); // provenance
+    // As SendCommand returns it: the echoed command first.
+    return QStringLiteral("GetLDSScan\r\n") + QString::fromLatin1(f.readAll());
+}
+
+// Grows or shrinks the window until the picture has the given size.
+bool sizePicture(const QSize& size)
+{
+    for (int i = 0; i < 5 && frmMain->ui.imgScan->size() != size; ++i) {
+        frmMain->resize(frmMain->size() + size - frmMain->ui.imgScan->size());
+        ProgramFixture::idle(50);
+    }
+    return frmMain->ui.imgScan->size() == size;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const QString reply = realScan();
+    if (reply.isEmpty()) {
+        std::fprintf(stderr, "scan fixture missing\n");
+        return 1;
+    }
+    ProgramFixture program;
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    ModuleMain->TimerRunCmd->stop();
+    ModuleMain->TimerSensors->stop();
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.tabScan);
+    ProgramFixture::idle(50);
+
+    std::printf("one scan shown (parse + picture + strip), median of %d runs\n", runs);
+    for (const QSize size : {QSize(600, 504), QSize(1600, 1200)}) {
+        if (!sizePicture(size)) {
+            std::fprintf(stderr, "picture stays %dx%d\n", frmMain->ui.imgScan->width(),
+                         frmMain->ui.imgScan->height());
+            return 1;
+        }
+        for (const bool wedges : {false, true}) {
+            frmMain->ui.chDrawRadialState->setChecked(wedges);
+            std::vector<double> ms;
+            for (int i = 0; i < runs + 5; ++i) {
+                QElapsedTimer t;
+                t.start();
+                ModuleMain->ShowScan(reply);
+                const double elapsed = t.nsecsElapsed() / 1e6;
+                if (i >= 5) // the first runs warm caches and allocate the picture
+                    ms.push_back(elapsed);
+            }
+            const double m = median(ms);
+            std::printf("  %4d x %-4d strip %4d px, state wedges %-3s: %7.3f ms = %5.2f %% of the %g ms tick\n",
+                        size.width(), size.height(), frmMain->ui.paintSpectre->width(), wedges ? "on" : "off", m,
+                        100.0 * m / tickMs, tickMs);
+        }
+    }
+    program.stop();
+    return 0;
+}

@@ -1,0 +1,303 @@
+// The Motors page and arrow-key driving through the real window against the simulator: each
+// motor box's commands, remote control on and off, held keys, and the end of driving when the
+// window loses the focus; the scan follows the simulated robot as it is driven.
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+const QString kOff = QStringLiteral("SetMotor LWheelDisable RWheelDisable");
+const QString kOn = QStringLiteral("SetMotor RWheelEnable LWheelEnable");
+QString ahead(int speed)
+{
+    return QStringLiteral("SetMotor LWheelDist 5000 RWheelDist 5000 Speed %1").arg(speed);
+}
+const QString kLeft = QStringLiteral("SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100");
+
+class Session
+{
+public:
+    SimProcess sim;
+    ProgramFixture program;
+    qsizetype mark = 0;
+
+    // The program showing page (an index of PageControl1), the clock timer stopped.
+    bool start(bool connect, int page)
+    {
+        program.start();
+        ModuleMain->TimerGetTime->stop();
+        frmMain->ui.PageControl1->setCurrentIndex(page);
+        frmMain->activateWindow();
+        if (!QTest::qWaitForWindowActive(frmMain) || !sim.start())
+            return false;
+        if (!connect)
+            return true;
+        frmMain->ui.textComPortN->setEditText(sim.linkPath());
+        QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+        ProgramFixture::idle();
+        markLog();
+        return RobotConnect->Connected;
+    }
+    void markLog() { mark = sim.loggedCommands().size(); }
+    QStringList sent() const
+    {
+        QStringList c = sim.loggedCommands().mid(mark);
+        c.removeAll(QStringLiteral("GetTime"));
+        return c;
+    }
+};
+
+void clickBox(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// One key-down as the platform delivers it to the focused control, held keys repeating.
+void press(int qtKey, bool autoRepeat = false)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frmMain;
+    QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &down);
+    if (!autoRepeat) {
+        QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+} // namespace
+
+class TestMotors : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void motorBoxes_data();
+    void motorBoxes();
+    void scrollBarReadWhenChecked();
+    void remoteControlDrives();
+    void remoteControlWhileDisconnected();
+    void deactivationEndsRemoteControl();
+    void drivingMovesTheScan();
+};
+
+void TestMotors::motorBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("checking");
+    QTest::addColumn<QStringList>("clearing");
+    QTest::newRow("left wheel") << "chLeftWheel"
+                                << QStringList{"TestMode On", "SetMotor RWheelDisable LWheelEnable",
+                                               "SetMotor LWheelDist 5000 RWheelDist 5000 Speed 120"}
+                                << QStringList{"SetMotor LWheelDisable"};
+    QTest::newRow("right wheel") << "chRightWheel"
+                                 << QStringList{"TestMode On", "SetMotor RWheelEnable LWheelDisable",
+                                                "SetMotor LWheelDist 5000 RWheelDist 5000 Speed 270"}
+                                 << QStringList{"SetMotor RWheelDisable"};
+    QTest::newRow("brush") << "chBrush"
+                           << QStringList{"TestMode On", "SetMotor BrushEnable", "SetMotor Brush RPM 900"}
+                           << QStringList{"SetMotor BrushDisable"};
+    QTest::newRow("side brush") << "chSideBrush" << QStringList{"TestMode On", "SetMotor SideBrushOn"}
+                                << QStringList{"SetMotor SideBrushOff"};
+    QTest::newRow("vacuum, test mode untouched")
+        << "chVacuum" << QStringList{"SetMotor VacuumOn"} << QStringList{"SetMotor VacuumOff"};
+}
+
+void TestMotors::motorBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QStringList, checking);
+    QFETCH(QStringList, clearing);
+    Session s;
+    QVERIFY(s.start(true, 3));
+    frmMain->ui.scrLeftWheel->setValue(120);
+    frmMain->ui.scrRightWheel->setValue(270);
+    frmMain->ui.scrBrush->setValue(900);
+    auto* check = frmMain->findChild<QCheckBox*>(box);
+    QVERIFY(check);
+
+    clickBox(check);
+    QVERIFY(check->isChecked());
+    QCOMPARE(s.sent(), checking);
+    // Each check sends test mode again, without a question.
+    s.markLog();
+    clickBox(check);
+    QCOMPARE(s.sent(), clearing);
+    s.markLog();
+    clickBox(check);
+    QCOMPARE(s.sent(), checking);
+    QVERIFY(s.program.questions.isEmpty());
+
+    // A change made by the program counts as well.
+    s.markLog();
+    check->setChecked(false);
+    QCOMPARE(s.sent(), clearing);
+}
+
+void TestMotors::scrollBarReadWhenChecked()
+{
+    Session s;
+    QVERIFY(s.start(true, 3));
+    auto& ui = frmMain->ui;
+    QCOMPARE(ui.scrLeftWheel->value(), 150);
+    QCOMPARE(ui.scrBrush->value(), 500);
+    clickBox(ui.chLeftWheel);
+    QCOMPARE(s.sent().last(), ahead(150));
+    // Checking one wheel stops the other on the robot; its box keeps its mark.
+    clickBox(ui.chRightWheel);
+    QVERIFY(ui.chLeftWheel->isChecked());
+    s.markLog();
+    QTest::keyClick(ui.scrLeftWheel, Qt::Key_End);
+    QCOMPARE(ui.scrLeftWheel->value(), 300);
+    ProgramFixture::idle();
+    QCOMPARE(s.sent(), QStringList{});
+    clickBox(ui.chLeftWheel);
+    clickBox(ui.chLeftWheel);
+    QCOMPARE(s.sent(), (QStringList{"SetMotor LWheelDisable", "TestMode On", "SetMotor RWheelDisable LWheelEnable",
+                                    ahead(300)}));
+    // Leaving test mode clears no box.
+    clickBox(ui.chTestMode);
+    QVERIFY(!Robot->TestMode);
+    QVERIFY(ui.chLeftWheel->isChecked() && ui.chRightWheel->isChecked());
+}
+
+void TestMotors::remoteControlDrives()
+{
+    Session s;
+    QVERIFY(s.start(true, 3));
+    auto& ui = frmMain->ui;
+    ui.PageControl1->setCurrentWidget(ui.tabScan);
+    clickBox(ui.chRemoteControl);
+    QCOMPARE(s.sent(), (QStringList{"TestMode On", kOff}));
+    QVERIFY(frmMain->RemoteControlOn);
+    QCOMPARE(ui.PageControl1->currentIndex(), 2);
+    QCOMPARE(frmMain->DriveState, Stopped);
+    QCOMPARE(frmMain->DriveSpeed, 0);
+    QVERIFY(ui.PageControl1->hasFocus() || ui.PageControl1->isAncestorOf(QApplication::focusWidget()));
+
+    // Holding Up: the first press starts, each repeat speeds up by 50, up to 300.
+    s.markLog();
+    press(Qt::Key_Up);
+    for (int i = 0; i < 7; ++i)
+        press(Qt::Key_Up, true);
+    QCOMPARE(s.sent(), (QStringList{kOn, ahead(50), ahead(100), ahead(150), ahead(200), ahead(250), ahead(300),
+                                    ahead(300), ahead(300)}));
+    QCOMPARE(frmMain->DriveState, Forward);
+
+    // Left while going forward turns at once; the page stays where it is.
+    s.markLog();
+    press(Qt::Key_Left);
+    QCOMPARE(s.sent(), (QStringList{kOn, kLeft}));
+    QCOMPARE(frmMain->DriveState, TurningLeft);
+    QCOMPARE(ui.PageControl1->currentIndex(), 2);
+
+    // Down during any motion stops; held from a stop it alternates.
+    s.markLog();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down, true);
+    press(Qt::Key_Down, true);
+    QCOMPARE(s.sent(), (QStringList{kOff, kOn, QStringLiteral("SetMotor LWheelDist -5000 RWheelDist -5000 Speed 100"),
+                                    kOff}));
+
+    // Backspace stops even a stopped robot; other keys send nothing.
+    s.markLog();
+    press(Qt::Key_Backspace);
+    press(Qt::Key_A);
+    press(Qt::Key_Return);
+    QCOMPARE(s.sent(), QStringList{kOff});
+
+    // Off by the box: test mode ends, no stop command, the keys no longer drive.
+    s.markLog();
+    clickBox(ui.chRemoteControl);
+    QVERIFY(!frmMain->RemoteControlOn);
+    press(Qt::Key_Up);
+    QCOMPARE(s.sent(), QStringList{"TestMode Off"});
+    QCOMPARE(frmMain->DriveState, Stopped);
+}
+
+void TestMotors::remoteControlWhileDisconnected()
+{
+    Session s;
+    QVERIFY(s.start(false, 3));
+    auto& ui = frmMain->ui;
+    clickBox(ui.chRemoteControl);
+    QVERIFY(ui.chRemoteControl->isChecked());
+    QVERIFY(!frmMain->RemoteControlOn);
+    QCOMPARE(ui.PageControl1->currentIndex(), 3);
+    press(Qt::Key_Up);
+    QCOMPARE(frmMain->DriveState, Stopped);
+    // The motor boxes still take their marks; nothing reaches the robot.
+    clickBox(ui.chVacuum);
+    QVERIFY(ui.chVacuum->isChecked());
+    QCOMPARE(s.sim.loggedCommands(), QStringList{});
+}
+
+void TestMotors::deactivationEndsRemoteControl()
+{
+    Session s;
+    QVERIFY(s.start(true, 2));
+    auto& ui = frmMain->ui;
+    clickBox(ui.chRemoteControl);
+    QVERIFY(frmMain->RemoteControlOn);
+    press(Qt::Key_Up);
+    s.markLog();
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!ui.chRemoteControl->isChecked());
+    QVERIFY(!frmMain->RemoteControlOn);
+    QCOMPARE(s.sent(), QStringList{"TestMode Off"});
+    // Keys reaching the window now drive nothing.
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    s.markLog();
+    press(Qt::Key_Up);
+    QCOMPARE(s.sent(), QStringList{});
+}
+
+void TestMotors::drivingMovesTheScan()
+{
+    Session s;
+    QVERIFY(s.start(true, 2));
+    auto& ui = frmMain->ui;
+    clickBox(ui.chkScanLDS);
+    ModuleMain->TimerScan->stop();
+    const auto aheadMm = [] {
+        ModuleMain->TimerScanTimer();
+        QList<int> good;
+        for (int a : {358, 359, 0, 1, 2}) {
+            const ArrOfStr& slot = frmMain->ScanByAngle[size_t(a)];
+            if (slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0 && slot[1].toInt() < 0x4000)
+                good << slot[1].toInt();
+        }
+        std::sort(good.begin(), good.end());
+        return good.isEmpty() ? -1 : good[good.size() / 2];
+    };
+    const int before = aheadMm();
+    QVERIFY2(before > 3500, QByteArray::number(before).constData());
+
+    clickBox(ui.chRemoteControl);
+    QVERIFY(frmMain->RemoteControlOn);
+    press(Qt::Key_Up);
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Up, true);
+    int now = before;
+    QDeadlineTimer deadline(10000);
+    while (now > before - 500 && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        now = aheadMm();
+    }
+    QVERIFY2(now <= before - 500, QByteArray::number(now).constData());
+    press(Qt::Key_Backspace);
+}
+
+QTEST_MAIN(TestMotors)
+#include "tst_motors.moc"

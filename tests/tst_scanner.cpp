@@ -1,0 +1,414 @@
+// The Scanner page driven through the real window: switching the rotation (with and without test
+// mode, the question answered both ways), scans of the simulator's room, the picture's and the
+// strip's pixels at known readings, the state wedges, blanking, and saving picture and scan.
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kRed(255, 0, 0), kGreen(0, 128, 0), kMaroon(128, 0, 0);
+
+// Readings with known pictures: a near echo at 45 degrees, nothing at 90, an error at 10, an
+// error written as "00" at 12, a garbled distance at 30 between two good lines, and a flag-bit
+// distance at 200.
+const QString kReply = QStringLiteral("GetLDSScan\r\n"
+                                      "AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"
+                                      "45,221,1400,0\r\n"
+                                      "90,0,0,0\r\n"
+                                      "10,500,80,8035\r\n"
+                                      "12,700,50,00\r\n"
+                                      "29,1000,100,0\r\n"
+                                      "30,2x0,5,0\r\n"
+                                      "31,1000,70,0\r\n"
+                                      "200,16884,3,0\r\n"
+                                      "ROTATION_SPEED,5.02\r\n");
+
+class Session
+{
+public:
+    SimProcess sim;
+    ProgramFixture program;
+    qsizetype mark = 0;
+
+    // The program on the Scanner page, the clock timer stopped; connected when sim is given.
+    bool start(bool connect)
+    {
+        program.start();
+        ModuleMain->TimerGetTime->stop();
+        frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.tabScan);
+        frmMain->activateWindow();
+        if (!QTest::qWaitForWindowActive(frmMain))
+            return false;
+        if (!connect)
+            return true;
+        if (!sim.start())
+            return false;
+        frmMain->ui.textComPortN->setEditText(sim.linkPath());
+        QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+        ProgramFixture::idle();
+        markLog();
+        return RobotConnect->Connected;
+    }
+    void markLog() { mark = sim.loggedCommands().size(); }
+    // The commands since the last mark, without the clock readings.
+    QStringList sent() const
+    {
+        QStringList c = sim.loggedCommands().mid(mark);
+        c.removeAll(QStringLiteral("GetTime"));
+        return c;
+    }
+};
+
+QColor at(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+QImage strip()
+{
+    return frmMain->ui.paintSpectre->grab().toImage();
+}
+
+// A pixel in the middle of column a of the strip: upper half when top, else the lower half.
+QPoint columnPoint(int a, bool top)
+{
+    const double step = frmMain->ui.paintSpectre->width() / 360.0;
+    const int h = frmMain->ui.paintSpectre->height();
+    return QPoint(int((a + 0.5) * step), top ? h / 4 : h * 3 / 4);
+}
+
+void clickBox(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+} // namespace
+
+class TestScanner : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void switchingRotation_data();
+    void switchingRotation();
+    void scansTheSimulatorsRoom();
+    void picturePixels();
+    void stripColumns();
+    void stateWedges();
+    void maroonDiscBeforeTheFirstScan();
+    void ticksOnAWideStrip();
+    void blankedOnResizeAndOnEnteringThePage();
+    void savesPictureAndScan();
+};
+
+void TestScanner::switchingRotation_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("testModeFirst");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("commands"); // ticking the box
+    QTest::addColumn<bool>("on");
+    QTest::newRow("in test mode: no question")
+        << true << true << true << QStringList{"SetLDSRotation on"} << true;
+    QTest::newRow("not in test mode, Yes")
+        << true << false << true << QStringList{"TestMode On", "SetLDSRotation on"} << true;
+    QTest::newRow("not in test mode, Cancel") << true << false << false << QStringList{} << false;
+    QTest::newRow("not connected, Yes: flips, sends nothing") << false << false << true << QStringList{} << true;
+    QTest::newRow("not connected, Cancel") << false << false << false << QStringList{} << false;
+}
+
+void TestScanner::switchingRotation()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, testModeFirst);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, on);
+    Session s;
+    QVERIFY(s.start(connected));
+    if (testModeFirst) {
+        clickBox(frmMain->ui.chTestMode);
+        QVERIFY(Robot->TestMode);
+        s.markLog();
+    }
+    s.program.yes = yes;
+
+    clickBox(frmMain->ui.chkScanLDS);
+    QCOMPARE(s.program.questions.size(), testModeFirst ? 0 : 1);
+    if (!testModeFirst)
+        QCOMPARE(s.program.questions.first(), QStringLiteral("Enable TestMode?"));
+    if (connected)
+        QCOMPARE(s.sent(), commands);
+    QCOMPARE(frmMain->LdsRotationOn, on);
+    QCOMPARE(ModuleMain->TimerScan->isActive(), on);
+    // Both boxes show the action's state, Cancel included.
+    QCOMPARE(frmMain->ui.chkScanLDS->isChecked(), on);
+    QCOMPARE(frmMain->ui.chLidar->isChecked(), on);
+    if (!on)
+        return;
+
+    // Off from the Motors page's box; test mode is on by now, so no second question.
+    if (connected)
+        s.markLog();
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet1);
+    clickBox(frmMain->ui.chLidar);
+    QCOMPARE(s.program.questions.size(), (testModeFirst || !connected) ? (testModeFirst ? 0 : 2) : 1);
+    if (connected)
+        QCOMPARE(s.sent(), QStringList{"SetLDSRotation off"});
+    QVERIFY(!frmMain->LdsRotationOn);
+    QVERIFY(!ModuleMain->TimerScan->isActive());
+    QVERIFY(!frmMain->ui.chkScanLDS->isChecked());
+    QVERIFY(!frmMain->ui.chLidar->isChecked());
+}
+
+void TestScanner::scansTheSimulatorsRoom()
+{
+    Session s;
+    QVERIFY(s.start(true));
+    clickBox(frmMain->ui.chkScanLDS);
+    QVERIFY(frmMain->LdsRotationOn);
+    ModuleMain->TimerScan->stop(); // ticks by hand
+    s.markLog();
+
+    ModuleMain->TimerScanTimer();
+    QCOMPARE(s.sent(), QStringList{"GetLDSScan"});
+    int measured = 0;
+    for (int a = 0; a < 360; ++a) {
+        const ArrOfStr& slot = frmMain->ScanByAngle[size_t(a)];
+        QCOMPARE(slot.size(), 4);
+        QCOMPARE(slot[0], QString::number(a));
+        measured += slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
+    }
+    QVERIFY2(measured > 250, QByteArray::number(measured).constData());
+
+    const QImage& pic = frmMain->ScanPicture;
+    QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
+    const int cx = pic.width() / 2, cy = pic.height() / 2;
+    QCOMPARE(at(pic, cx, cy), kRed);
+    QCOMPARE(at(pic, cx, 3), kBlack); // the vertical axis
+    QCOMPARE(at(pic, 3, cy), kBlack); // the horizontal axis
+    int green = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            green += at(pic, x, y) == kGreen;
+    QVERIFY2(green > 250 * 5, QByteArray::number(green).constData());
+    // The strip shows the room: no column left maroon.
+    const QImage st = strip();
+    for (int a = 0; a < 360; ++a)
+        QVERIFY(at(st, columnPoint(a, true).x(), columnPoint(a, true).y()) != kMaroon ||
+                frmMain->ScanByAngle[size_t(a)][3] != QLatin1String("0"));
+
+    // Rotation off: the timer stops and the simulator's still scanner would give zero rows.
+    clickBox(frmMain->ui.chkScanLDS);
+    QVERIFY(!ModuleMain->TimerScan->isActive());
+}
+
+void TestScanner::picturePixels()
+{
+    Session s;
+    QVERIFY(s.start(false));
+    ModuleMain->ShowScan(kReply);
+    const QImage& pic = frmMain->ScanPicture;
+    const int cx = pic.width() / 2, cy = pic.height() / 2;
+    // 221 mm at 45 degrees: 11.05 px out, (7.8, 7.8) rounds to (8, 8), up and to the right.
+    QCOMPARE(at(pic, cx + 8, cy - 8), kGreen);
+    // 500 mm at 10 degrees: drawn despite its error code.
+    QCOMPARE(at(pic, cx + 25, cy - 4), kGreen);
+    // The line after the garbled one is drawn and stored; the garbled one is not.
+    QCOMPARE(at(pic, cx + 43, cy - 26), kGreen);
+    QCOMPARE(frmMain->ScanByAngle[31], (ArrOfStr{"31", "1000", "70", "0"}));
+    QVERIFY(frmMain->ScanByAngle[30].isEmpty());
+    QCOMPARE(frmMain->ScanByAngle[90], (ArrOfStr{"90", "0", "0", "0"}));
+    QCOMPARE(frmMain->ScanByAngle[200], (ArrOfStr{"200", "16884", "3", "0"}));
+    QVERIFY(s.program.errors.isEmpty());
+    // Rings 50 px apart: the 1 m ring crosses the horizontal axis 50 px left of the centre.
+    QCOMPARE(at(pic, cx - 50, cy - 1) == kBlack || at(pic, cx - 51, cy - 1) == kBlack, true);
+
+    // An empty reply (a time-out) redraws the frame only and keeps the slots.
+    ModuleMain->ShowScan(QString());
+    QCOMPARE(at(frmMain->ScanPicture, cx + 25, cy - 4), kWhite);
+    QCOMPARE(at(frmMain->ScanPicture, cx, cy), kRed);
+    QCOMPARE(frmMain->ScanByAngle[45], (ArrOfStr{"45", "221", "1400", "0"}));
+    // The icon with its top-left corner 10 px left of and 16 px above the centre, covered only by
+    // the centre dot.
+    const QImage icon = ModuleMain->ImageListNeato.image(0).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (std::abs(x - 10) <= 2 && std::abs(y - 16) <= 2)
+                continue;
+            QCOMPARE(at(frmMain->ScanPicture, cx - 10 + x, cy - 16 + y), icon.pixelColor(x, y));
+        }
+    }
+}
+
+void TestScanner::stripColumns()
+{
+    Session s;
+    QVERIFY(s.start(false));
+    ModuleMain->ShowScan(kReply);
+    const QImage st = strip();
+    const auto column = [&](int a, bool top) {
+        const QPoint p = columnPoint(a, top);
+        return at(st, p.x(), p.y());
+    };
+    QCOMPARE(column(45, true), QColor(0, 0, 255));
+    QCOMPARE(column(45, false), QColor(0, 251, 0));
+    QCOMPARE(column(29, true), QColor(0, 0, 182));
+    QCOMPARE(column(29, false), QColor(0, 217, 0));
+    QCOMPARE(column(10, true), kRed);
+    QCOMPARE(column(10, false), kRed);
+    QCOMPARE(column(12, true), kRed); // "00" is an error too
+    QCOMPARE(column(30, true), kMaroon);
+    QCOMPARE(column(30, false), kMaroon);
+    QCOMPARE(column(300, false), kMaroon);
+    QCOMPARE(column(200, false), kBlack); // beyond 6 m: not visible
+    // At its design width the strip has no tick pixels.
+    for (int x = 0; x < st.width(); ++x)
+        QVERIFY(at(st, x, 0) != kBlack || column(200, true) == kBlack);
+}
+
+void TestScanner::stateWedges()
+{
+    Session s;
+    QVERIFY(s.start(false));
+    frmMain->ui.chDrawRadialState->setChecked(true);
+    ModuleMain->ShowScan(kReply);
+    const QImage& pic = frmMain->ScanPicture;
+    const int cx = pic.width() / 2, cy = pic.height() / 2;
+    // Error at 10 degrees: a red wedge out to the 6 m ring.
+    QCOMPARE(at(pic, cx + 197, cy - 36), kRed);
+    QCOMPARE(at(pic, cx + 290, cy - 54), kRed);
+    // Nothing beyond the ring, nor where a reading paints no lower half (90 to 91 degrees).
+    QCOMPARE(at(pic, cx + 296, cy - 60), kWhite);
+    QCOMPARE(at(pic, cx - 2, cy - 180), kWhite);
+    // 200 degrees, 16884 mm with its flag bit: a black wedge ("not visible") out past the picture.
+    QCOMPARE(at(pic, cx - 215, cy + 81), kBlack);
+    QCOMPARE(at(pic, cx - 215, cy + 90), QColor(128, 0, 0)); // 202 degrees: missing
+    // The missing slots make maroon wedges: 100 degrees, 200 px out.
+    QCOMPARE(at(pic, cx - 36, cy - 197), kMaroon);
+}
+
+void TestScanner::maroonDiscBeforeTheFirstScan()
+{
+    Session s;
+    QVERIFY(s.start(false));
+    frmMain->ui.chDrawRadialState->setChecked(true);
+    frmMain->ui.paintSpectre->repaint();
+    const QImage& pic = frmMain->ScanPicture;
+    const int cx = pic.width() / 2, cy = pic.height() / 2;
+    // Between the wedges' edges (drawn with the picture's black pen) the disc is maroon.
+    for (int a : {0, 45, 120, 200, 315}) {
+        const double t = (a + 0.5) / 180.0 * M_PI;
+        const QPoint p(cx + int(std::lround(250 * std::cos(t))), cy - int(std::lround(250 * std::sin(t))));
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < pic.width() && p.y() < pic.height())
+            QCOMPARE(at(pic, p.x(), p.y()), kMaroon);
+    }
+    QCOMPARE(at(pic, 5, 5), kWhite);
+    const QImage st = strip();
+    for (int a = 0; a < 360; ++a)
+        QCOMPARE(at(st, columnPoint(a, false).x(), columnPoint(a, false).y()), kMaroon);
+}
+
+void TestScanner::ticksOnAWideStrip()
+{
+    Session s;
+    QVERIFY(s.start(false));
+    frmMain->resize(1300, frmMain->height());
+    ProgramFixture::idle();
+    const int w = frmMain->ui.paintSpectre->width();
+    QVERIFY2(w > 1008, QByteArray::number(w).constData());
+    const QImage st = strip();
+    const double step = w / 360.0;
+    for (int a : {0, 1, 90, 359}) {
+        const int x = int(std::nearbyint(a * step));
+        QCOMPARE(at(st, x, 0), kBlack);
+        QCOMPARE(at(st, x + 1, 0), kMaroon);
+        QCOMPARE(at(st, x, 1), kMaroon);
+    }
+
+    // Wide enough to show a column that paints nothing: 90 degrees, no distance, no intensity.
+    ModuleMain->ShowScan(kReply);
+    const QImage shown = strip();
+    const int inside = int(std::nearbyint(90 * step)) + 1;
+    for (int y = 1; y < shown.height(); ++y) {
+        QVERIFY(at(shown, inside, y) != kMaroon);
+        QVERIFY(at(shown, inside, y) != kBlack);
+    }
+    QCOMPARE(at(shown, inside, 0), at(shown, inside, 1));
+}
+
+void TestScanner::blankedOnResizeAndOnEnteringThePage()
+{
+    Session s;
+    QVERIFY(s.start(false));
+    ModuleMain->ShowScan(kReply);
+    int cx = frmMain->ScanPicture.width() / 2, cy = frmMain->ScanPicture.height() / 2;
+    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen);
+
+    frmMain->resize(frmMain->width() + 40, frmMain->height() + 30);
+    ProgramFixture::idle();
+    const QImage& pic = frmMain->ScanPicture;
+    QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
+    cx = pic.width() / 2;
+    cy = pic.height() / 2;
+    QCOMPARE(at(pic, cx, cy), kWhite);
+    QCOMPARE(at(pic, cx + 8, cy - 8), kWhite);
+    // The edge is outlined in the pen last used on the picture: the green of the dots.
+    QCOMPARE(at(pic, 0, cy), kGreen);
+
+    ModuleMain->ShowScan(kReply);
+    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen);
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet1);
+    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen); // leaving keeps it
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.tabScan);
+    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kWhite);
+    QCOMPARE(at(frmMain->ScanPicture, cx, cy), kWhite);
+}
+
+void TestScanner::savesPictureAndScan()
+{
+    Session s;
+    QVERIFY(s.start(true));
+    clickBox(frmMain->ui.chkScanLDS);
+    ModuleMain->TimerScan->stop();
+    ModuleMain->TimerScanTimer();
+    const QList<QAction*> items = frmMain->PopupMenuScan->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), QStringLiteral("Save picture..."));
+    QCOMPARE(items[1]->text(), QStringLiteral("Save scan..."));
+
+    // Cancelled: nothing is written.
+    frmMain->mnSavePicture->trigger();
+    QVERIFY(QDir(s.program.folder()).entryList({QStringLiteral("*.png")}).isEmpty());
+
+    s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.png"));
+    frmMain->mnSavePicture->trigger();
+    const QImage saved(s.program.saveFileName);
+    QCOMPARE(saved.size(), frmMain->ScanPicture.size());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), frmMain->ScanPicture.convertToFormat(QImage::Format_RGB32));
+
+    s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.csv"));
+    frmMain->mnSaveScan->trigger();
+    QFile f(s.program.saveFileName);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 362); // title, 360 rows, and the empty piece after the last line end
+    QCOMPARE(lines[0], QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX"));
+    for (int a = 0; a < 360; ++a)
+        QCOMPARE(lines[a + 1], frmMain->ScanByAngle[size_t(a)].join(QLatin1Char(',')));
+
+    // A folder that cannot be written: the error dialog says so, the program goes on.
+    s.program.saveFileName = QStringLiteral("/nonexistent-folder/room.csv");
+    frmMain->mnSaveScan->trigger();
+    QCOMPARE(s.program.errors.size(), 1);
+    QVERIFY(s.program.errors.first().contains(QStringLiteral("/nonexistent-folder/room.csv")));
+}
+
+QTEST_MAIN(TestScanner)
+#include "tst_scanner.moc"
