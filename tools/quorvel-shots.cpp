@@ -1,0 +1,109 @@
+// Takes the README's screenshots: the real program against the simulator, one picture per page,
+// grabbed from the display it runs on. scripts/take-screenshots runs it under Xvfb.
+//
+//     quorvel-shots OUTDIR
+#include "Guard.h"
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uFrmMain.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void shoot(QWidget* page, const char* name, int settleMs = 400)
+{
+    frmMain->ui.PageControl1->setCurrentWidget(page);
+    frmMain->raise();
+    frmMain->activateWindow();
+    ProgramFixture::idle(settleMs);
+    const QPixmap shot = frmMain->screen()->grabWindow(frmMain->winId());
+    const QString file = QDir(outDir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (shot.isNull() || !shot.save(file, "PNG")) {
+        std::fprintf(stderr, "quorvel-shots: could not save %s\n", qPrintable(file));
+        ++failures;
+        return;
+    }
+    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
+}
+
+// Ticks a box through its own click, as a user would, so that its handler runs.
+void tick(QAbstractButton* box, bool on)
+{
+    if (box->isChecked() != on)
+        box->click();
+}
+
+void command(QComboBox* box, QAbstractButton* send, const QString& text)
+{
+    box->setCurrentText(text);
+    send->click();
+    ProgramFixture::idle(100);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorvel"));
+    if (app.arguments().size() != 2) {
+        std::fprintf(stderr, "usage: quorvel-shots OUTDIR\n");
+        return 2;
+    }
+    outDir = app.arguments().at(1);
+    QDir().mkpath(outDir);
+
+    SimProcess sim;
+    if (!sim.start()) {
+        std::fprintf(stderr, "quorvel-shots: %s\n", qPrintable(sim.errorText()));
+        return 1;
+    }
+    ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\n").arg(sim.linkPath()));
+    program.start();
+    frmMain->move(0, 0);
+    auto& ui = frmMain->ui;
+
+    ui.Button4->click(); // Connect
+    ProgramFixture::idle(300);
+    shoot(ui.TabSheet3, "options");
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    tick(ui.chSensorAuto, true);
+    shoot(ui.TabSheet2, "sensors", 1500);
+    tick(ui.chSensorAuto, false);
+
+    ui.PageControl1->setCurrentWidget(ui.tabScan);
+    tick(ui.chkScanLDS, true);
+    shoot(ui.tabScan, "scanner", 2500);
+    tick(ui.chkScanLDS, false);
+
+    shoot(ui.TabSheet1, "motors");
+    shoot(ui.TabSheet4, "recharge");
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet6);
+    command(ui.edCmd4, ui.btnCmd4, QStringLiteral("GetVersion"));
+    command(ui.edCmd5, ui.btnCmd5, QStringLiteral("GetCharger"));
+    shoot(ui.TabSheet6, "commands");
+
+    ui.PageControl1->setCurrentWidget(ui.LifeStatLog);
+    ui.BitBtn1->click();
+    shoot(ui.LifeStatLog, "lifestatlog", 600);
+
+    ui.Button5->click(); // Disconnect
+    ProgramFixture::idle(100);
+    program.stop();
+
+    for (const QString& m : program.messages + program.errors)
+        std::fprintf(stderr, "quorvel-shots: the program said: %s\n", qPrintable(m));
+    return failures == 0 ? 0 : 1;
+}
