@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: test run build deps configure clean
+.PHONY: test run build deps configure clean package
 
 deps:
 	@scripts/install-deps
@@ -15,6 +15,10 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
+
+# The Debian package, in $(BUILD)/; it is unpacked and started before this reports success.
+package: build
+	cmake --build $(BUILD) --target package
 
 run: build
 	@scripts/run-with-simulator $(BUILD)

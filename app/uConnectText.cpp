@@ -31,6 +31,14 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
            QStringLiteral(" \rError Code: ") + QString::number(error.code());
 }
 
+QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied)
+{
+    QString message = openFailureMessage(portText, error);
+    if (accessDenied)
+        message += QLatin1Char('\r') + ustrres::errorportaccessdenied();
+    return message;
+}
+
 QString setTimeCommand(const QDateTime& now)
 {
     const QTime t = now.time();

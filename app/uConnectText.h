@@ -16,6 +16,9 @@ void splitTcpAddress(const QString& text, QString& host, quint16& port);
 // "Can't open port: " (in the language in force), the port text, then the error's description
 // and numeric code on lines of their own.
 QString openFailureMessage(const QString& portText, const ETransportError& error);
+// The same, with a last line naming the dialout group when accessDenied (the device is there but
+// this user may not open it: the one cause every new Linux user meets).
+QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied);
 // "SetTime Day d Hour h Min m Sec s" for one reading of the local clock (Sunday is day 0).
 QString setTimeCommand(const QDateTime& now);
 

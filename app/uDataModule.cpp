@@ -8,11 +8,10 @@
 #include "uConnectionStream.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
+#include "uRobotIcon.h"
 #include "ustrres.h"
 
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 
 TModuleMain* ModuleMain = nullptr;
@@ -164,28 +163,8 @@ void TModuleMain::bindToMainWindow()
 
 QImage TModuleMain::drawRobotIcon()
 {
-    // A top view of the robot: the D-shaped body with its flat bumper at the front (up),
-    // the laser turret and the side brush, on white.
-    QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath body;
-    body.moveTo(3, 6);
-    body.lineTo(29, 6);
-    body.lineTo(29, 16);
-    body.arcTo(QRectF(3, 3, 26, 26), 0, -180);
-    body.closeSubpath();
-    p.setPen(QPen(QColor(30, 30, 34), 1.2));
-    p.setBrush(QColor(70, 74, 82));
-    p.drawPath(body);
-    p.setBrush(QColor(150, 156, 166));
-    p.drawRect(QRectF(3, 5, 26, 3));
-    p.setBrush(QColor(230, 230, 230));
-    p.drawEllipse(QPointF(16, 18), 5, 5);
-    p.setBrush(QColor(60, 170, 80));
-    p.drawEllipse(QPointF(6, 9), 2, 2);
-    return img;
+    // The same drawing as the window and desktop icons, on white as the scan picture is.
+    return RobotIcon::image(32, Qt::white);
 }
 
 void TModuleMain::FormCreate()

@@ -1,4 +1,5 @@
 // Options page, controller side: connecting to the robot, leaving it, the test-mode switch.
+#include "DeviceAccess.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "uConnectText.h"
@@ -35,7 +36,7 @@ void TModuleMain::actConnectExecute()
         try {
             RobotConnect->ConnectSerial(text);
         } catch (const ETransportError& e) {
-            Dialogs::showMessage(ConnectText::openFailureMessage(text, e));
+            Dialogs::showMessage(ConnectText::openFailureMessage(text, e, DeviceAccess::accessDenied(text)));
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "uDataModule.h"
 #include "uFrmConnectionOptions.h"
 #include "uFrmMain.h"
+#include "uRobotIcon.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -27,7 +28,11 @@ void create()
     frmConnectionOptions = new TfrmConnectionOptions(frmMain);
     new TModuleMain();
     // The window icon is the robot's top view the scanner draws too.
-    frmMain->setWindowIcon(QIcon(QPixmap::fromImage(ModuleMain->ImageListNeato.image(0))));
+    // Larger sizes on a transparent ground, as the desktop icon, for task bars and switchers.
+    QIcon icon(QPixmap::fromImage(ModuleMain->ImageListNeato.image(0)));
+    for (int side : {48, 128})
+        icon.addPixmap(QPixmap::fromImage(RobotIcon::image(side, Qt::transparent)));
+    frmMain->setWindowIcon(icon);
 }
 
 void destroy()

@@ -10,6 +10,8 @@ const Entry kEntries[] = {
     {"errorcomportnotdetect", "COM port not detect"},
     {"errorinvalidcomportnumber", "invalid COM port number"},
     {"errorcantopenportcom", "Can't open port: "},
+    {"errorportaccessdenied",
+     "Access denied: join the dialout group (sudo usermod -aG dialout $USER) and log in again."},
 };
 
 QHash<QString, QString>& inForce()
@@ -48,6 +50,10 @@ QString errorinvalidcomportnumber()
 QString errorcantopenportcom()
 {
     return textOf("errorcantopenportcom");
+}
+QString errorportaccessdenied()
+{
+    return textOf("errorportaccessdenied");
 }
 
 const Entry* entries(int& count)

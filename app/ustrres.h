@@ -10,6 +10,8 @@ QString runtimerinsecond();
 QString errorcomportnotdetect();
 QString errorinvalidcomportnumber();
 QString errorcantopenportcom();
+// The line under the open-failure message when this user may not open the device.
+QString errorportaccessdenied();
 
 struct Entry
 {

@@ -1,6 +1,7 @@
 // Port box texts, the open-failure message and the set-time command.
 #include "Errors.h"
 #include "uConnectText.h"
+#include "ustrres.h"
 
 #include <QtTest>
 
@@ -55,6 +56,21 @@ void TestConnectText::openFailureMessage()
     QCOMPARE(
         ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e),
         QStringLiteral("Can't open port: /dev/ttyACM7\rError: No such file or directory \rError Code: 2"));
+    QCOMPARE(ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e, false),
+             ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e));
+
+    // Access denied: the message as before, and one line under it naming the dialout group, in
+    // the language in force.
+    const ETransportError denied(2, QStringLiteral("Permission denied"));
+    QCOMPARE(
+        ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM0"), denied, true),
+        QStringLiteral("Can't open port: /dev/ttyACM0\rError: Permission denied \rError Code: 2\r"
+                       "Access denied: join the dialout group (sudo usermod -aG dialout $USER) and log in "
+                       "again."));
+    ustrres::setText(QStringLiteral("errorportaccessdenied"), QStringLiteral("Zugriff verweigert: dialout"));
+    QVERIFY(ConnectText::openFailureMessage(QStringLiteral("COM1"), denied, true)
+                .endsWith(QStringLiteral("Error Code: 2\rZugriff verweigert: dialout")));
+    ustrres::resetToEnglish();
 }
 
 void TestConnectText::setTimeCommand_data()
