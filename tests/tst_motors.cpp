@@ -1,8 +1,7 @@
 // The Motors page and arrow-key driving through the real window against the simulator: each
 // motor box's commands, remote control on and off, held keys, and the end of driving when the
 // window loses the focus; the scan follows the simulated robot as it is driven.
-#include "ProgramFixture.h"
-#include "SimProcess.h"
+#include "PageSession.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -21,43 +20,7 @@ QString ahead(int speed)
 }
 const QString kLeft = QStringLiteral("SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100");
 
-class Session
-{
-public:
-    SimProcess sim;
-    ProgramFixture program;
-    qsizetype mark = 0;
 
-    // The program showing page (an index of PageControl1), the clock timer stopped.
-    bool start(bool connect, int page)
-    {
-        program.start();
-        ModuleMain->TimerGetTime->stop();
-        frmMain->ui.PageControl1->setCurrentIndex(page);
-        frmMain->activateWindow();
-        if (!QTest::qWaitForWindowActive(frmMain) || !sim.start())
-            return false;
-        if (!connect)
-            return true;
-        frmMain->ui.textComPortN->setEditText(sim.linkPath());
-        QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
-        ProgramFixture::idle();
-        markLog();
-        return RobotConnect->Connected;
-    }
-    void markLog() { mark = sim.loggedCommands().size(); }
-    QStringList sent() const
-    {
-        QStringList c = sim.loggedCommands().mid(mark);
-        c.removeAll(QStringLiteral("GetTime"));
-        return c;
-    }
-};
-
-void clickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
 
 // One key-down as the platform delivers it to the focused control, held keys repeating.
 void press(int qtKey, bool autoRepeat = false)
@@ -113,7 +76,7 @@ void TestMotors::motorBoxes()
     QFETCH(QString, box);
     QFETCH(QStringList, checking);
     QFETCH(QStringList, clearing);
-    Session s;
+    PageSession s;
     QVERIFY(s.start(true, 3));
     frmMain->ui.scrLeftWheel->setValue(120);
     frmMain->ui.scrRightWheel->setValue(270);
@@ -141,7 +104,7 @@ void TestMotors::motorBoxes()
 
 void TestMotors::scrollBarReadWhenChecked()
 {
-    Session s;
+    PageSession s;
     QVERIFY(s.start(true, 3));
     auto& ui = frmMain->ui;
     QCOMPARE(ui.scrLeftWheel->value(), 150);
@@ -168,7 +131,7 @@ void TestMotors::scrollBarReadWhenChecked()
 
 void TestMotors::remoteControlDrives()
 {
-    Session s;
+    PageSession s;
     QVERIFY(s.start(true, 3));
     auto& ui = frmMain->ui;
     ui.PageControl1->setCurrentWidget(ui.tabScan);
@@ -222,7 +185,7 @@ void TestMotors::remoteControlDrives()
 
 void TestMotors::remoteControlWhileDisconnected()
 {
-    Session s;
+    PageSession s;
     QVERIFY(s.start(false, 3));
     auto& ui = frmMain->ui;
     clickBox(ui.chRemoteControl);
@@ -239,7 +202,7 @@ void TestMotors::remoteControlWhileDisconnected()
 
 void TestMotors::deactivationEndsRemoteControl()
 {
-    Session s;
+    PageSession s;
     QVERIFY(s.start(true, 2));
     auto& ui = frmMain->ui;
     clickBox(ui.chRemoteControl);
@@ -265,7 +228,7 @@ void TestMotors::deactivationEndsRemoteControl()
 
 void TestMotors::drivingMovesTheScan()
 {
-    Session s;
+    PageSession s;
     QVERIFY(s.start(true, 2));
     auto& ui = frmMain->ui;
     clickBox(ui.chkScanLDS);

@@ -1,8 +1,7 @@
 // The Scanner page driven through the real window: switching the rotation (with and without test
 // mode, the question answered both ways), scans of the simulator's room, the picture's and the
 // strip's pixels at known readings, the state wedges, blanking, and saving picture and scan.
-#include "ProgramFixture.h"
-#include "SimProcess.h"
+#include "PageSession.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -30,41 +29,6 @@ const QString kReply = QStringLiteral("GetLDSScan\r\n"
                                       "200,16884,3,0\r\n"
                                       "ROTATION_SPEED,5.02\r\n");
 
-class Session
-{
-public:
-    SimProcess sim;
-    ProgramFixture program;
-    qsizetype mark = 0;
-
-    // The program on the Scanner page, the clock timer stopped; connected when sim is given.
-    bool start(bool connect)
-    {
-        program.start();
-        ModuleMain->TimerGetTime->stop();
-        frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.tabScan);
-        frmMain->activateWindow();
-        if (!QTest::qWaitForWindowActive(frmMain))
-            return false;
-        if (!connect)
-            return true;
-        if (!sim.start())
-            return false;
-        frmMain->ui.textComPortN->setEditText(sim.linkPath());
-        QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
-        ProgramFixture::idle();
-        markLog();
-        return RobotConnect->Connected;
-    }
-    void markLog() { mark = sim.loggedCommands().size(); }
-    // The commands since the last mark, without the clock readings.
-    QStringList sent() const
-    {
-        QStringList c = sim.loggedCommands().mid(mark);
-        c.removeAll(QStringLiteral("GetTime"));
-        return c;
-    }
-};
 
 QColor at(const QImage& image, int x, int y)
 {
@@ -84,10 +48,6 @@ QPoint columnPoint(int a, bool top)
     return QPoint(int((a + 0.5) * step), top ? h / 4 : h * 3 / 4);
 }
 
-void clickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
 
 } // namespace
 
@@ -130,8 +90,8 @@ void TestScanner::switchingRotation()
     QFETCH(bool, yes);
     QFETCH(QStringList, commands);
     QFETCH(bool, on);
-    Session s;
-    QVERIFY(s.start(connected));
+    PageSession s;
+    QVERIFY(s.start(connected, 2));
     if (testModeFirst) {
         clickBox(frmMain->ui.chTestMode);
         QVERIFY(Robot->TestMode);
@@ -169,8 +129,8 @@ void TestScanner::switchingRotation()
 
 void TestScanner::scansTheSimulatorsRoom()
 {
-    Session s;
-    QVERIFY(s.start(true));
+    PageSession s;
+    QVERIFY(s.start(true, 2));
     clickBox(frmMain->ui.chkScanLDS);
     QVERIFY(frmMain->LdsRotationOn);
     ModuleMain->TimerScan->stop(); // ticks by hand
@@ -211,8 +171,8 @@ void TestScanner::scansTheSimulatorsRoom()
 
 void TestScanner::picturePixels()
 {
-    Session s;
-    QVERIFY(s.start(false));
+    PageSession s;
+    QVERIFY(s.start(false, 2));
     ModuleMain->ShowScan(kReply);
     const QImage& pic = frmMain->ScanPicture;
     const int cx = pic.width() / 2, cy = pic.height() / 2;
@@ -249,8 +209,8 @@ void TestScanner::picturePixels()
 
 void TestScanner::stripColumns()
 {
-    Session s;
-    QVERIFY(s.start(false));
+    PageSession s;
+    QVERIFY(s.start(false, 2));
     ModuleMain->ShowScan(kReply);
     const QImage st = strip();
     const auto column = [&](int a, bool top) {
@@ -275,8 +235,8 @@ void TestScanner::stripColumns()
 
 void TestScanner::stateWedges()
 {
-    Session s;
-    QVERIFY(s.start(false));
+    PageSession s;
+    QVERIFY(s.start(false, 2));
     frmMain->ui.chDrawRadialState->setChecked(true);
     ModuleMain->ShowScan(kReply);
     const QImage& pic = frmMain->ScanPicture;
@@ -296,8 +256,8 @@ void TestScanner::stateWedges()
 
 void TestScanner::maroonDiscBeforeTheFirstScan()
 {
-    Session s;
-    QVERIFY(s.start(false));
+    PageSession s;
+    QVERIFY(s.start(false, 2));
     frmMain->ui.chDrawRadialState->setChecked(true);
     frmMain->ui.paintSpectre->repaint();
     const QImage& pic = frmMain->ScanPicture;
@@ -317,8 +277,8 @@ void TestScanner::maroonDiscBeforeTheFirstScan()
 
 void TestScanner::ticksOnAWideStrip()
 {
-    Session s;
-    QVERIFY(s.start(false));
+    PageSession s;
+    QVERIFY(s.start(false, 2));
     frmMain->resize(1300, frmMain->height());
     ProgramFixture::idle();
     const int w = frmMain->ui.paintSpectre->width();
@@ -345,8 +305,8 @@ void TestScanner::ticksOnAWideStrip()
 
 void TestScanner::blankedOnResizeAndOnEnteringThePage()
 {
-    Session s;
-    QVERIFY(s.start(false));
+    PageSession s;
+    QVERIFY(s.start(false, 2));
     ModuleMain->ShowScan(kReply);
     int cx = frmMain->ScanPicture.width() / 2, cy = frmMain->ScanPicture.height() / 2;
     QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen);
@@ -373,8 +333,8 @@ void TestScanner::blankedOnResizeAndOnEnteringThePage()
 
 void TestScanner::savesPictureAndScan()
 {
-    Session s;
-    QVERIFY(s.start(true));
+    PageSession s;
+    QVERIFY(s.start(true, 2));
     clickBox(frmMain->ui.chkScanLDS);
     ModuleMain->TimerScan->stop();
     ModuleMain->TimerScanTimer();

@@ -1,0 +1,45 @@
+#include "PageSession.h"
+
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+
+#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+
+bool PageSession::start(bool connect, int page)
+{
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    frmMain->ui.PageControl1->setCurrentIndex(page);
+    frmMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(frmMain) || !sim.start())
+        return false;
+    if (connect) {
+        frmMain->ui.textComPortN->setEditText(sim.linkPath());
+        QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+        ProgramFixture::idle();
+        if (!RobotConnect->Connected)
+            return false;
+    }
+    markLog();
+    return true;
+}
+
+void PageSession::markLog()
+{
+    m_mark = sim.loggedCommands().size();
+}
+
+QStringList PageSession::sent() const
+{
+    QStringList c = sim.loggedCommands().mid(m_mark);
+    c.removeAll(QStringLiteral("GetTime"));
+    return c;
+}
+
+void clickBox(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
