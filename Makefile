@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: test run build deps configure clean package
+.PHONY: test run build deps configure clean package pot
 
 deps:
 	@scripts/install-deps
@@ -22,6 +22,10 @@ package: build
 
 run: build
 	@scripts/run-with-simulator $(BUILD)
+
+# Rewrites languages/Quorvel.pot from the program and merges it into the translations.
+pot: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pot
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,7 @@
 #include "uConsole.h"
 
+#include "ustrres.h"
+
 #include "Errors.h"
 
 #include <QFile>
@@ -95,12 +97,12 @@ void AppendToFile(const QString& fileName, const QString& text)
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         throw EQuorvelError(
-            QStringLiteral("Cannot open the log file \"%1\": %2").arg(fileName, file.errorString()));
+            ustrres::erroropenlogfile().arg(fileName, file.errorString()));
     }
     // The link reads the robot's bytes as Latin-1: writing Latin-1 puts them in the file unchanged.
     const QByteArray bytes = text.toLatin1();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         throw EQuorvelError(
-            QStringLiteral("Cannot write the log file \"%1\": %2").arg(fileName, file.errorString()));
+            ustrres::errorwritelogfile().arg(fileName, file.errorString()));
     }
 }

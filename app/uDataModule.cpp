@@ -9,6 +9,7 @@
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
 #include "uRobotIcon.h"
+#include "uLanguage.h"
 #include "ustrres.h"
 
 #include <QMenu>
@@ -179,12 +180,12 @@ void TModuleMain::actInitProgramExecute()
     RobotConnect->RobotRef = Robot;
     RobotConnect->Init();
     RobotConnect->Connected = false;
-    // Language start-up: the design language stays in force; the repeat boxes get their hint.
+    // Language start-up: the box lists the language files, LC_CTYPE (or the command line, or
+    // LANG) chooses the translation, and the caption shows the version.
     if (frmMain) {
-        for (int slot = 4; slot <= 9; ++slot) {
-            if (frmMain->RepeatBoxes[slot])
-                frmMain->RepeatBoxes[slot]->setToolTip(ustrres::runtimerinsecond());
-        }
+        frmMain->FillLanguageBox();
+        frmMain->ApplyLanguage(Language::startupCode(Language::processEnvironment()));
+        frmMain->ComposeCaption();
     }
 }
 

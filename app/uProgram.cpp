@@ -1,10 +1,12 @@
 #include "uProgram.h"
 
 #include "Dialogs.h"
+#include "PlatformTexts.h"
 #include "uDataModule.h"
 #include "uFrmConnectionOptions.h"
 #include "uFrmMain.h"
 #include "uRobotIcon.h"
+#include "ustrres.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -20,6 +22,8 @@ namespace Program {
 void create()
 {
     initResources();
+    // The platform's own messages are translated with the program's resource strings.
+    PlatformTexts::setLookup([](const char* english) { return ustrres::byEnglish(english); });
     frmMain = new TfrmMain();
     frmMain->setAttribute(Qt::WA_QuitOnClose, true);
     Dialogs::setDialogParent(frmMain);

@@ -12,6 +12,12 @@ const Entry kEntries[] = {
     {"errorcantopenportcom", "Can't open port: "},
     {"errorportaccessdenied",
      "Access denied: join the dialout group (sudo usermod -aG dialout $USER) and log in again."},
+    {"errortext", "Error: "},
+    {"errorcodetext", "Error Code: "},
+    {"erroropenlogfile", "Cannot open the log file \"%1\": %2"},
+    {"errorwritelogfile", "Cannot write the log file \"%1\": %2"},
+    {"errorcommunication", "Communication error %1: %2"},
+    {"errorunknown", "Unknown error"},
 };
 
 QHash<QString, QString>& inForce()
@@ -54,6 +60,40 @@ QString errorcantopenportcom()
 QString errorportaccessdenied()
 {
     return textOf("errorportaccessdenied");
+}
+
+QString errortext()
+{
+    return textOf("errortext");
+}
+QString errorcodetext()
+{
+    return textOf("errorcodetext");
+}
+QString erroropenlogfile()
+{
+    return textOf("erroropenlogfile");
+}
+QString errorwritelogfile()
+{
+    return textOf("errorwritelogfile");
+}
+QString errorcommunication()
+{
+    return textOf("errorcommunication");
+}
+QString errorunknown()
+{
+    return textOf("errorunknown");
+}
+
+QString byEnglish(const char* english)
+{
+    for (const Entry& e : kEntries) {
+        if (qstrcmp(e.english, english) == 0)
+            return textOf(e.key);
+    }
+    return QString();
 }
 
 const Entry* entries(int& count)

@@ -12,6 +12,16 @@ QString errorinvalidcomportnumber();
 QString errorcantopenportcom();
 // The line under the open-failure message when this user may not open the device.
 QString errorportaccessdenied();
+// The parts of the open-failure message and the console's log file messages ("%1" the file
+// name, "%2" the reason); the platform's own messages are looked up by their English text.
+QString errortext();
+QString errorcodetext();
+QString erroropenlogfile();
+QString errorwritelogfile();
+QString errorcommunication();
+QString errorunknown();
+// The text in force for a resource string given by its English text; null when there is none.
+QString byEnglish(const char* english);
 
 struct Entry
 {

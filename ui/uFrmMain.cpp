@@ -32,6 +32,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     connectCommandsPage();
     connectLifeStatLogPage();
     connectAboutPage();
+    connectLanguages();
     // The window sees every key before its controls.
     m_keyPreview = std::make_unique<KeyPreview>(
         this,

@@ -112,6 +112,20 @@ public:
     // uFrmMainAbout.cpp.
     void Label8Click();
 
+    // uLanguages.cpp: languages and the version in the caption.
+    // The names of the language files in the language folder become cbLanguage's items.
+    void FillLanguageBox();
+    // Finds the translation file for code (empty: command line, LANG, LC_ALL, LC_MESSAGES) and
+    // applies it; when none is found nothing changes.
+    void ApplyLanguage(const QString& code);
+    // The caption "InitialCaption (translated caption)   ver a.b" and the repeat boxes' hints.
+    void ComposeCaption();
+    // count numbers of the program version joined by "."; empty without a version block.
+    static QString VersionText(int count);
+    void cbLanguageChange();
+    // The path of the translation file in force; empty while the design language is.
+    QString LanguageFile() const { return m_languageFile; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -127,6 +141,11 @@ private:
     void connectLifeStatLogPage();
     void connectAboutPage();
     void fillAboutPage();
+    void connectLanguages();
+
+    // The window caption as the translations applied so far have left it (ComposeCaption).
+    QString m_translatedCaption;
+    QString m_languageFile;
 
     std::unique_ptr<KeyPreview> m_keyPreview;
     QPainter* m_pictureCanvas = nullptr; // the picture's canvas while the strip paints its wedges

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlatformTexts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -22,7 +24,7 @@ class ETransportError : public EQuorvelError
 {
 public:
     ETransportError(int code, const QString& description)
-        : EQuorvelError(QStringLiteral("Communication error %1: %2").arg(code).arg(description)),
+        : EQuorvelError(PlatformTexts::text("Communication error %1: %2").arg(code).arg(description)),
           m_code(code), m_description(description)
     {
     }

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "PlatformTexts.h"
 
 #include <QMessageBox>
 #include <QMetaObject>
@@ -107,7 +108,7 @@ void reportCurrentException() noexcept
     } catch (const std::exception& e) {
         reportError(QString::fromUtf8(e.what()));
     } catch (...) {
-        reportError(QStringLiteral("Unknown error"));
+        reportError(PlatformTexts::text("Unknown error"));
     }
 }
 

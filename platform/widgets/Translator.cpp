@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTranslator>
@@ -32,9 +33,13 @@ QTabWidget* tabOf(const QObject* w)
     return tabs;
 }
 
+// Named descendants, not entering other windows (a dialog owned by the main window has its own
+// texts).
 void collect(QObject* object, QList<QObject*>& out)
 {
     for (QObject* child : object->children()) {
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+            continue;
         if (!child->objectName().isEmpty())
             out << child;
         collect(child, out);
@@ -52,6 +57,8 @@ QString propertyName(Property p)
         return QStringLiteral("Hint");
     case Property::Text:
         return QStringLiteral("Text");
+    case Property::Lines:
+        return QStringLiteral("Lines");
     }
     return QString();
 }
@@ -59,9 +66,9 @@ QString propertyName(Property p)
 bool has(const QObject* c, Property p)
 {
     if (qobject_cast<const TAction*>(c))
-        return p != Property::Text;
-    if (qobject_cast<const QAction*>(c))
-        return p != Property::Text;
+        return p == Property::Caption || p == Property::Hint;
+    if (qobject_cast<const QAction*>(c)) // a menu item: its tool tip is only its caption again
+        return p == Property::Caption;
     if (qobject_cast<const QMenu*>(c))
         return p == Property::Caption;
     const auto* w = qobject_cast<const QWidget*>(c);
@@ -75,6 +82,8 @@ bool has(const QObject* c, Property p)
         return true;
     case Property::Text:
         return qobject_cast<const QLineEdit*>(w) != nullptr;
+    case Property::Lines:
+        return qobject_cast<const QPlainTextEdit*>(w) != nullptr;
     }
     return false;
 }
@@ -108,6 +117,10 @@ QString valueOf(const QObject* c, Property p)
     case Property::Text:
         if (const auto* e = qobject_cast<const QLineEdit*>(w))
             return e->text();
+        return QString();
+    case Property::Lines:
+        if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            return m->toPlainText();
         return QString();
     }
     return QString();
@@ -157,16 +170,24 @@ void setValue(QObject* c, Property p, const QString& value)
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(value);
         break;
+    case Property::Lines:
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setPlainText(value);
+        break;
     }
 }
 
-QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& skip)
+QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& skip, const QList<QObject*>& alsoOwned)
 {
     QList<QObject*> components{owner};
     collect(owner, components);
+    for (QObject* o : alsoOwned) {
+        components << o;
+        collect(o, components);
+    }
     QList<Text> out;
     for (QObject* c : components) {
-        for (Property p : {Property::Caption, Property::Hint, Property::Text}) {
+        for (Property p : {Property::Caption, Property::Hint, Property::Text, Property::Lines}) {
             if (!has(c, p) || (skip && skip(c, p)))
                 continue;
             Text t;
@@ -182,9 +203,10 @@ QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& s
     return out;
 }
 
-void translate(QObject* owner, const QString& ownerClass, const TPoFile& file, const SkipRule& skip)
+void translate(QObject* owner, const QString& ownerClass, const TPoFile& file, const SkipRule& skip,
+               const QList<QObject*>& alsoOwned)
 {
-    for (const Text& t : textsOf(owner, ownerClass, skip)) {
+    for (const Text& t : textsOf(owner, ownerClass, skip, alsoOwned)) {
         const QString translated = file.byIdentifier(t.identifier);
         if (!translated.isNull() && translated != t.value)
             setValue(t.component, t.property, translated);

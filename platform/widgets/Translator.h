@@ -21,7 +21,8 @@ enum class Property
 {
     Caption, // window title, tab text, group box title, button/label/action/menu text
     Hint,    // tool tip, action hint
-    Text     // line edit text
+    Text,    // line edit text
+    Lines    // a memo's lines: only where the form marks them translatable (the recovery cautions)
 };
 QString propertyName(Property p);
 
@@ -39,14 +40,17 @@ bool has(const QObject* component, Property p);
 QString valueOf(const QObject* component, Property p);
 void setValue(QObject* component, Property p, const QString& value);
 
-// The owner and every named descendant, owner first, in creation order. A component for which
-// skip returns true (or a property it returns true for) is left out.
+// The owner and every named descendant (other windows excepted), owner first, in creation order,
+// then the objects in alsoOwned and their descendants (a pop-up menu the owner keeps). A text for
+// which skip returns true is left out.
 using SkipRule = std::function<bool(const QObject* component, Property p)>;
-QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& skip = {});
+QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& skip = {},
+                    const QList<QObject*>& alsoOwned = {});
 
 // Gives every text whose identifier has a usable entry in file that entry's translation;
 // the others keep what they show.
-void translate(QObject* owner, const QString& ownerClass, const TPoFile& file, const SkipRule& skip = {});
+void translate(QObject* owner, const QString& ownerClass, const TPoFile& file, const SkipRule& skip = {},
+               const QList<QObject*>& alsoOwned = {});
 
 // The standard dialog buttons' texts (OK, Cancel, ...) in the language of file; nothing brings
 // back the built-in English texts. Each text is found by "lclstrconsts.<key>" or its English msgid.

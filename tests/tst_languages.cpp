@@ -1,0 +1,356 @@
+// Languages at run time through the whole program: real PO files in a language folder beside a
+// stand-in executable, the start-up choice, the language box, the caption with the version, and
+// the shipped translations checked against the program's own texts.
+#include "PoFile.h"
+#include "ProgramFixture.h"
+#include "Translator.h"
+#include "uDataModule.h"
+#include "uFrmConnectionOptions.h"
+#include "uFrmMain.h"
+#include "uTranslations.h"
+#include "ustrres.h"
+
+#include "BuildSettings.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kHeader = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+QByteArray entry(const char* id, const char* msgid, const char* msgstr, bool fuzzy = false)
+{
+    return QByteArray("#: ") + id + "\n" + (fuzzy ? "#, fuzzy\n" : "") + "msgctxt \"" + id + "\"\nmsgid \"" +
+           msgid + "\"\nmsgstr \"" + msgstr + "\"\n\n";
+}
+
+QByteArray german()
+{
+    return kHeader + entry("tfrmmain.caption", "Quorvel", "Quorvel-DE") +
+           entry("TModuleMain.actConnect.Caption", "Connect", "Verbinden") +
+           entry("tfrmmain.tabsheet3.caption", "Options", "Optionen") +
+           entry("tfrmmain.lbrobottime.caption", "Robot Time:", "Roboterzeit:") +
+           entry("tfrmmain.lbllang.caption", "Language:", "Sprache:", true) +
+           entry("ustrres.runtimerinsecond", "in seconds", "in Sekunden") +
+           // found by its English text: the file has no entry with its identifier
+           "msgid \"COM port not detect\"\nmsgstr \"COM-Port nicht erkannt\"\n\n";
+}
+
+QByteArray russian()
+{
+    return kHeader + entry("tfrmmain.caption", "Quorvel", "Quorvel-RU") +
+           entry("TModuleMain.actConnect.Caption", "Connect", "Подключить") +
+           entry("ustrres.runtimerinsecond", "in seconds", "в секундах");
+}
+
+// A file without the caption's entry.
+QByteArray french()
+{
+    return kHeader + entry("tfrmmain.tabsheet3.caption", "Options", "Paramètres");
+}
+
+void writeFile(const QString& path, const QByteArray& body)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(body);
+}
+
+QString versionTwo()
+{
+    return QStringLiteral("%1.%2").arg(QUORVEL_VERSION_MAJOR).arg(QUORVEL_VERSION_MINOR);
+}
+
+QString captionWith(const QString& inner)
+{
+    return QStringLiteral("Quorvel (%1)   ver %2").arg(inner, versionTwo());
+}
+
+QString languages()
+{
+    return QStringLiteral(QUORVEL_LANGUAGES);
+}
+
+// The language variables cleared, then the given ones set.
+void setEnvironment(const QHash<QByteArray, QByteArray>& vars)
+{
+    for (const char* name : {"LC_CTYPE", "LANG", "LC_ALL", "LC_MESSAGES"})
+        qunsetenv(name);
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        qputenv(it.key().constData(), it.value());
+}
+
+} // namespace
+
+class TestLanguages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startupLanguage_data();
+    void startupLanguage();
+    void languageBox();
+    void typedAndEmptyCodes();
+    void secondLanguageAndUnusableFiles();
+    void potIsCurrent();
+    void shippedTranslationsComplete_data();
+    void shippedTranslationsComplete();
+    void shippedTranslationsApplied_data();
+    void shippedTranslationsApplied();
+
+private:
+    QTemporaryDir m_program; // the stand-in executable's folder
+    QString languageFile(const char* name) const { return m_program.filePath(QStringLiteral("languages/") + name); }
+};
+
+void TestLanguages::init()
+{
+    QVERIFY(m_program.isValid());
+    QDir(m_program.filePath("languages")).removeRecursively();
+    writeFile(languageFile("Quorvel.de.po"), german());
+    writeFile(languageFile("Quorvel.ru.po"), russian());
+    writeFile(languageFile("lclstrconsts.ru.po"),
+              kHeader + "#: lclstrconsts.rsmbcancel\nmsgid \"Cancel\"\nmsgstr \"Отмена\"\n");
+    writeFile(languageFile("Quorvel.fr.po"), french());
+    writeFile(languageFile("Quorvel.xx.po"), kHeader + "msgid \"broken\n"); // damaged
+    writeFile(languageFile("README.md"), "not a translation");
+    Translations::setProgramLocation(m_program.path(), QStringLiteral("Quorvel"));
+    Translations::setArguments({});
+    setEnvironment({});
+}
+
+void TestLanguages::cleanup()
+{
+    Translations::setProgramLocation(QString(), QString());
+    Translator::setPlatformTexts(std::nullopt);
+    ustrres::resetToEnglish();
+}
+
+void TestLanguages::startupLanguage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("lcCtype");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("connect");
+    QTest::newRow("English") << QStringList{} << QByteArray() << QByteArray() << captionWith("Quorvel") << "Connect";
+    QTest::newRow("LC_CTYPE first") << QStringList{"--lang", "ru"} << QByteArray("de_DE.UTF-8")
+                                    << QByteArray("ru_RU.UTF-8") << captionWith("Quorvel-DE") << "Verbinden";
+    QTest::newRow("then the command line") << QStringList{"-l", "de", "--LANG", "ru"} << QByteArray()
+                                           << QByteArray("de_DE.UTF-8") << captionWith("Quorvel-RU") << "Подключить";
+    QTest::newRow("then LANG") << QStringList{} << QByteArray() << QByteArray("ru_RU.UTF-8")
+                               << captionWith("Quorvel-RU") << "Подключить";
+    QTest::newRow("no file for the code") << QStringList{} << QByteArray("pt_BR.UTF-8") << QByteArray()
+                                          << captionWith("Quorvel") << "Connect";
+}
+
+void TestLanguages::startupLanguage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, lcCtype);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, caption);
+    QFETCH(QString, connect);
+    Translations::setArguments(args);
+    QHash<QByteArray, QByteArray> env;
+    if (!lcCtype.isEmpty())
+        env.insert("LC_CTYPE", lcCtype);
+    if (!lang.isEmpty())
+        env.insert("LANG", lang);
+    setEnvironment(env);
+    ProgramFixture program;
+    program.start();
+    QCOMPARE(frmMain->windowTitle(), caption);
+    QCOMPARE(ModuleMain->actConnect->caption(), connect);
+    QCOMPARE(frmMain->ui.Button4->text(), connect);
+    // The language box lists the files but shows nothing.
+    QCOMPARE(frmMain->ui.cbLanguage->currentText(), QString());
+}
+
+void TestLanguages::languageBox()
+{
+    ProgramFixture program;
+    program.start();
+    QStringList items;
+    for (int i = 0; i < frmMain->ui.cbLanguage->count(); ++i)
+        items << frmMain->ui.cbLanguage->itemText(i);
+    items.sort();
+    QCOMPARE(items, (QStringList{"Quorvel.de.po", "Quorvel.fr.po", "Quorvel.ru.po", "Quorvel.xx.po",
+                                 "lclstrconsts.ru.po"}));
+
+    auto pick = [](const QString& name) {
+        frmMain->ui.cbLanguage->setCurrentIndex(frmMain->ui.cbLanguage->findText(name));
+    };
+    pick("Quorvel.de.po");
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE"));
+    QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Optionen"));
+    QCOMPARE(frmMain->ui.lbRobotTime->text(), QStringLiteral("Roboterzeit:"));
+    QCOMPARE(frmMain->ui.lblLang->text(), QStringLiteral("Language:")); // fuzzy entry unused
+    QCOMPARE(frmMain->RepeatBoxes[4]->toolTip(), QStringLiteral("in Sekunden"));
+    QCOMPARE(ustrres::errorcomportnotdetect(), QStringLiteral("COM-Port nicht erkannt")); // by msgid
+    // The same language again gives the same caption.
+    pick("Quorvel.ru.po");
+    pick("Quorvel.de.po");
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE"));
+
+    // The platform file's name gives the same code as the program's.
+    pick("lclstrconsts.ru.po");
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
+    QCOMPARE(frmMain->LanguageFile(), languageFile("Quorvel.ru.po"));
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+
+    // A file without the caption's entry keeps the parenthesised part.
+    pick("Quorvel.fr.po");
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
+    QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Paramètres"));
+    // No platform file for French: the buttons are English again.
+    QDialogButtonBox box2(QDialogButtonBox::Cancel);
+    QCOMPARE(box2.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
+void TestLanguages::typedAndEmptyCodes()
+{
+    Translations::setArguments({"--lang", "de"});
+    setEnvironment({{"LANG", "ru_RU.UTF-8"}});
+    ProgramFixture program;
+    program.start();
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE")); // start-up: LC_CTYPE unset, command line
+    QComboBox* box = frmMain->ui.cbLanguage;
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, "r");
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE")); // "r": no such file, nothing changes
+    QTest::keyClicks(box, "u");
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
+    QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Подключить"));
+    // Clearing the box: the empty code falls back to the command line.
+    box->lineEdit()->clear();
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE"));
+    // Without a command line the empty code falls back to LANG.
+    Translations::setArguments({});
+    QTest::keyClicks(box, "x");
+    box->lineEdit()->clear();
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
+}
+
+void TestLanguages::secondLanguageAndUnusableFiles()
+{
+    ProgramFixture program;
+    program.start();
+    frmMain->ApplyLanguage("de");
+    frmMain->ComposeCaption();
+    QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Optionen"));
+    QCOMPARE(ustrres::errorcomportnotdetect(), QStringLiteral("COM-Port nicht erkannt"));
+
+    frmMain->ApplyLanguage("ru");
+    frmMain->ComposeCaption();
+    // What the second file translates changes; the other window texts keep the first language;
+    // resource strings are the second language or English.
+    QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Подключить"));
+    QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Optionen"));
+    QCOMPARE(frmMain->ui.lbRobotTime->text(), QStringLiteral("Roboterzeit:"));
+    QCOMPARE(frmMain->RepeatBoxes[9]->toolTip(), QStringLiteral("в секундах"));
+    QCOMPARE(ustrres::errorcomportnotdetect(), QStringLiteral("COM port not detect"));
+
+    // A damaged file and a code without a file change nothing, not even the resource strings.
+    frmMain->ApplyLanguage("xx");
+    frmMain->ComposeCaption();
+    frmMain->ApplyLanguage("zz");
+    frmMain->ComposeCaption();
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
+    QCOMPARE(frmMain->RepeatBoxes[9]->toolTip(), QStringLiteral("в секундах"));
+    QCOMPARE(frmMain->LanguageFile(), languageFile("Quorvel.ru.po"));
+    QVERIFY(program.errors.isEmpty());
+    QVERIFY(program.messages.isEmpty());
+}
+
+void TestLanguages::potIsCurrent()
+{
+    ProgramFixture program;
+    program.start();
+    QFile pot(languages() + "/Quorvel.pot");
+    QVERIFY(pot.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = pot.readAll();
+    const QByteArray current = Translations::potOf(Translations::collect());
+    QVERIFY2(onDisk == current, "languages/Quorvel.pot is out of date: run `make pot` and translate the new texts");
+    // Collecting leaves the window as it was.
+    QCOMPARE(frmMain->ui.Label8->text(), QStringLiteral("Translate: ") + QStringLiteral(QUORVEL_TRANSLATE_URL));
+}
+
+void TestLanguages::shippedTranslationsComplete_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("de") << "de";
+    QTest::newRow("ru") << "ru";
+}
+
+void TestLanguages::shippedTranslationsComplete()
+{
+    QFETCH(QString, code);
+    const auto pot = TPoFile::read(languages() + "/Quorvel.pot");
+    QVERIFY(pot.has_value());
+    QVERIFY(!pot->entries().isEmpty());
+    const auto po = TPoFile::read(languages() + "/Quorvel." + code + ".po");
+    QVERIFY2(po.has_value(), "the translation does not parse");
+    QStringList missing;
+    for (const TPoFile::Entry& e : pot->entries()) {
+        QString found;
+        for (const TPoFile::Entry& t : po->entries()) {
+            if (t.identifier == e.identifier && !t.fuzzy && !t.msgstr.isEmpty() && t.msgid == e.msgid)
+                found = t.msgstr;
+        }
+        if (found.isNull())
+            missing << e.identifier;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable("untranslated, fuzzy or stale in Quorvel." + code + ".po: " +
+                                           missing.join(", ")));
+    const auto platform = TPoFile::read(languages() + "/lclstrconsts." + code + ".po");
+    QVERIFY(platform.has_value());
+    for (const Translator::PlatformText& t : Translator::platformTexts())
+        QVERIFY2(!platform->byIdentifier(QStringLiteral("lclstrconsts.") + t.key).isNull(), t.key);
+}
+
+void TestLanguages::shippedTranslationsApplied_data()
+{
+    shippedTranslationsComplete_data();
+}
+
+void TestLanguages::shippedTranslationsApplied()
+{
+    QFETCH(QString, code);
+    // The shipped folder beside the stand-in executable.
+    QDir(m_program.filePath("languages")).removeRecursively();
+    QDir().mkpath(m_program.filePath("languages"));
+    for (const QString& name : QDir(languages()).entryList({"*.po"}, QDir::Files))
+        QFile::copy(languages() + "/" + name, m_program.filePath("languages/" + name));
+    ProgramFixture program;
+    program.start();
+    const QList<Translations::Item> english = Translations::collect();
+    frmMain->ApplyLanguage(code);
+    frmMain->ComposeCaption();
+    QCOMPARE(frmMain->LanguageFile(), languageFile(qPrintable("Quorvel." + code + ".po")));
+    // Every tab and every action now shows the translation.
+    const auto po = TPoFile::read(frmMain->LanguageFile());
+    QVERIFY(po.has_value());
+    for (int i = 0; i < frmMain->ui.PageControl1->count(); ++i) {
+        const QString id = "TfrmMain." + frmMain->ui.PageControl1->widget(i)->objectName() + ".Caption";
+        QCOMPARE(frmMain->ui.PageControl1->tabText(i), po->byIdentifier(id));
+    }
+    for (TAction* a : ModuleMain->ActionList1->actions()) {
+        if (!a->caption().isEmpty())
+            QCOMPARE(a->caption(), po->byIdentifier("TModuleMain." + a->objectName() + ".Caption"));
+    }
+    QCOMPARE(frmConnectionOptions->ui.BitBtn2->text(), po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
+    QVERIFY(frmMain->ui.Label8->text().endsWith(QStringLiteral(QUORVEL_TRANSLATE_URL)));
+    QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));
+    QCOMPARE(frmMain->windowTitle(), captionWith(po->byIdentifier("TfrmMain.Caption")));
+    QVERIFY(english.size() > 50);
+}
+
+QTEST_MAIN(TestLanguages)
+#include "tst_languages.moc"
