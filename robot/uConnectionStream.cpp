@@ -150,6 +150,9 @@ QString TRobotConnect::SendCommand(const QString& command)
 
 QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
 {
+    // Whatever is still waiting (a robot that ends its replies with more than one Ctrl-Z, a late
+    // end of an abandoned reply) belongs to no command: it would become this command's reply.
+    Serial->discardInput();
     try {
         Serial->sendString(commandLine);
     } catch (const ETransportError&) {
@@ -175,6 +178,7 @@ QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
 
 QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
 {
+    Tcp->discardInput(); // as for the serial port
     try {
         Tcp->sendString(commandLine);
     } catch (const ETransportError&) {

@@ -45,6 +45,7 @@ public:
     void Disconnect();
 
     // One command, its reply (complete lines; empty when nothing was sent or nothing came).
+    // Input still waiting from before is discarded first: it belongs to no command.
     // Raises ETransportError when the device goes away, after closing the link.
     QString SendCommand(const QString& command);
     QString SerialExchange(const QByteArray& commandLine);

@@ -138,6 +138,8 @@ QByteArray SimLink::withFaults(QByteArray reply)
         // A line that never gets its LF, right before the end mark.
         reply.insert(reply.size() - 1, noise(int(rng.bounded(3, 12))) + '\r');
     }
+    if (m_faults.ctrlZTail)
+        reply += "\r\n\x1a";
     if (m_faults.cutAfter >= 0 && reply.size() > m_faults.cutAfter)
         reply.truncate(m_faults.cutAfter);
     return reply;

@@ -17,6 +17,7 @@ struct SimFaults
     int cutAfter = -1;    // send only the first N bytes of each reply; -1 = whole replies
     bool garbage = false; // mix random bytes, NULs and an unended line into each reply
     int hangupAfter = 0;  // close the endpoint after this many commands; 0 = never
+    bool ctrlZTail = false; // end each reply with Ctrl-Z, CR LF, Ctrl-Z instead of one Ctrl-Z
 };
 
 // Appends every received command line to a file, one per line, flushed at once so that a test

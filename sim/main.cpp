@@ -88,6 +88,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("garbage"),
          QStringLiteral(
              "Mix random bytes, NULs and a line without LF into every reply (still ended by Ctrl-Z).")},
+        {QStringLiteral("ctrlz-tail"),
+         QStringLiteral("End every reply with Ctrl-Z, CR LF, Ctrl-Z (as some firmware does) instead of one Ctrl-Z.")},
         {QStringLiteral("hangup-after"),
          QStringLiteral(
              "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),
@@ -103,6 +105,7 @@ int main(int argc, char* argv[])
     SimFaults faults;
     faults.silent = parser.isSet(QStringLiteral("silent"));
     faults.garbage = parser.isSet(QStringLiteral("garbage"));
+    faults.ctrlZTail = parser.isSet(QStringLiteral("ctrlz-tail"));
     faults.replyDelayMs = intOption(parser, QStringLiteral("reply-delay-ms"), 0, 3600000, 0);
     faults.baud = intOption(parser, QStringLiteral("baud"), 10, 100000000, 0);
     faults.cutAfter = intOption(parser, QStringLiteral("cut-after"), 0, 100000000, -1);

@@ -45,22 +45,29 @@ private Q_SLOTS:
     void dismissWarning();
     void recoverySteps_data();
     void recoverySteps();
+    void clockTicksAndSets_data();
     void clockTicksAndSets();
 };
 
 void TestConnect::connects_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("pty") << "pty";
-    QTest::newRow("tcp") << "tcp";
-    QTest::newRow("tcp lower-case prefix") << "tcp-lower";
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("pty") << "pty" << QStringList{};
+    QTest::newRow("tcp") << "tcp" << QStringList{};
+    QTest::newRow("tcp lower-case prefix") << "tcp-lower" << QStringList{};
+    // Replies ended by Ctrl-Z, CR LF, Ctrl-Z: each of the greeting's replies still reaches its
+    // own command (one command late, the fuel gauge would read an empty reply).
+    QTest::newRow("pty, Ctrl-Z tail") << "pty" << QStringList{QStringLiteral("--ctrlz-tail")};
+    QTest::newRow("tcp, Ctrl-Z tail") << "tcp" << QStringList{QStringLiteral("--ctrlz-tail")};
 }
 
 void TestConnect::connects()
 {
     QFETCH(QString, how);
+    QFETCH(QStringList, switches);
     SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
     QString port = sim.linkPath();
     if (how == QLatin1String("tcp"))
         port = QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort());
@@ -80,6 +87,12 @@ void TestConnect::connects()
     QCOMPARE(version.first(), QStringLiteral("GetVersion"));
     QVERIFY(version.contains(QStringLiteral("Component,Major,Minor,Build")));
     QVERIFY(frmMain->ui.barFuelPercent->value() > 0);
+    // The next reply is the next command's own (its echo first), and the simulator's gauge
+    // stands still: it gives what the bar shows.
+    const QString charger = RobotConnect->SendCommand(QStringLiteral("GetCharger"));
+    QVERIFY2(charger.startsWith(QStringLiteral("GetCharger\r\n")), qPrintable(charger.left(40)));
+    QCOMPARE(frmMain->ui.barFuelPercent->value(),
+             TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(charger)));
     QVERIFY(frmMain->BatteryVoltageOk);
     QVERIFY(frmMain->ui.lbWarnLowVoltage->isHidden());
 
@@ -273,10 +286,19 @@ void TestConnect::recoverySteps()
     }
 }
 
+void TestConnect::clockTicksAndSets_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("plain replies") << QStringList{};
+    // After the greeting and SetTime, a reply one command late would leave the label empty.
+    QTest::newRow("Ctrl-Z tail") << QStringList{QStringLiteral("--ctrlz-tail")};
+}
+
 void TestConnect::clockTicksAndSets()
 {
+    QFETCH(QStringList, switches);
     SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
     ProgramFixture program(iniFor(sim.linkPath(), true));
     program.start();
     ModuleMain->TimerGetTime->stop();

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void functionKeys_data();
     void functionKeys();
     void enterAndRunRunOnlyTheirSlot();
+    void robotCommands_data();
     void robotCommands();
     void repeatPeriods_data();
     void repeatPeriods();
@@ -408,10 +409,19 @@ void TestConsole::enterAndRunRunOnlyTheirSlot()
     }
 }
 
+void TestConsole::robotCommands_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("plain replies") << QStringList{};
+    // A typed command shows its own answer, not the tail of the one before.
+    QTest::newRow("Ctrl-Z tail") << QStringList{QStringLiteral("--ctrlz-tail")};
+}
+
 void TestConsole::robotCommands()
 {
+    QFETCH(QStringList, switches);
     SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
     ProgramFixture program;
     QVERIFY(program.startOnCommandsPage());
     QVERIFY(connectTo(sim));

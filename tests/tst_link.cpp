@@ -323,16 +323,21 @@ void TestLink::nothingSentUnlessConnected()
 void TestLink::exchange_data()
 {
     QTest::addColumn<Via>("via");
-    QTest::newRow("pty") << Via::Pty;
-    QTest::newRow("tcp") << Via::Tcp;
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("pty") << Via::Pty << QStringList{};
+    QTest::newRow("tcp") << Via::Tcp << QStringList{};
+    // Each reply still belongs to its own command when the robot adds CR LF, Ctrl-Z to its end.
+    QTest::newRow("pty, Ctrl-Z tail") << Via::Pty << QStringList{QStringLiteral("--ctrlz-tail")};
+    QTest::newRow("tcp, Ctrl-Z tail") << Via::Tcp << QStringList{QStringLiteral("--ctrlz-tail")};
 }
 
 // The replies the program reads, framed as the robot frames them, on both transports.
 void TestLink::exchange()
 {
     QFETCH(Via, via);
+    QFETCH(QStringList, switches);
     SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
     Link link;
     link.open(sim, via);
 
@@ -448,11 +453,15 @@ void TestLink::framing_data()
     QTest::newRow("NUL and high bytes kept, one character each")
         << QByteArrayList{QByteArray("x\0\xe9\xff\r\n\x1a", 7)}
         << QStringList{QString::fromLatin1(QByteArray("x\0\xe9\xff\r\n", 6))};
-    QTest::newRow("bytes after a Ctrl-Z start the next reply")
+    // Waiting bytes belong to no command: they are dropped before the next one goes out.
+    QTest::newRow("bytes after a Ctrl-Z dropped before the next command")
         << QByteArrayList{"A\r\n\x1a"
                           "B\r\n\x1a",
-                          ""}
-        << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n")};
+                          "C\r\n\x1a"}
+        << QStringList{QStringLiteral("A\r\n"), QStringLiteral("C\r\n")};
+    QTest::newRow("replies ended by Ctrl-Z, CR LF, Ctrl-Z")
+        << QByteArrayList{"A\r\n\x1a\r\n\x1a", "B\r\n\x1a\r\n\x1a", "C\r\n\x1a\r\n\x1a"}
+        << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n"), QStringLiteral("C\r\n")};
     // At full pty speed, well inside the deadline, as long as a reader looks at each byte once:
     // one that searches the unfinished line again for every piece misses it at 4 MB.
     for (const int megabytes : {1, 4}) {

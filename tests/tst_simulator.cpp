@@ -414,6 +414,7 @@ void TestSimulator::faults_data()
     QTest::newRow("cut-after") << QStringLiteral("pty")
                                << QStringList{QStringLiteral("--cut-after"), QStringLiteral("20")};
     QTest::newRow("garbage") << QStringLiteral("pty") << QStringList{QStringLiteral("--garbage")};
+    QTest::newRow("ctrlz-tail") << QStringLiteral("tcp") << QStringList{QStringLiteral("--ctrlz-tail")};
     QTest::newRow("hangup-after pty")
         << QStringLiteral("pty") << QStringList{QStringLiteral("--hangup-after"), QStringLiteral("1")};
     QTest::newRow("hangup-after tcp")
@@ -448,6 +449,9 @@ void TestSimulator::faults()
         QCOMPARE(got.count('\x1a'), 1);
         QVERIFY(got.contains('\0'));
         QVERIFY(!got.endsWith("\n\x1a")); // a line without its LF just before the end mark
+    } else if (fault == QLatin1String("--ctrlz-tail")) {
+        dev->write("GetErr\r");
+        QCOMPARE(readBytes(*dev, 12), QByteArray("GetErr\r\n\x1a\r\n\x1a"));
     } else {
         QCOMPARE(exchange(*dev, "GetErr\r"), QByteArray("GetErr\r\n\x1a"));
         if (transport == QLatin1String("tcp")) {
