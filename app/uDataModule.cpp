@@ -107,6 +107,16 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
     mnCopy->setObjectName(QStringLiteral("mnCopy"));
     connect(mnCopy, &QAction::triggered, this, [this] { Guard::guarded([this] { mnCopyClick(); }); });
 
+    // Repairers share scans when they ask for help: the picture as shown, the readings as a table.
+    PopupMenuScan = new QMenu();
+    PopupMenuScan->setObjectName(QStringLiteral("PopupMenuScan"));
+    mnSavePicture = PopupMenuScan->addAction(QStringLiteral("Save picture..."));
+    mnSavePicture->setObjectName(QStringLiteral("mnSavePicture"));
+    connect(mnSavePicture, &QAction::triggered, this, Guard::wrap([this] { mnSavePictureClick(); }));
+    mnSaveScan = PopupMenuScan->addAction(QStringLiteral("Save scan..."));
+    mnSaveScan->setObjectName(QStringLiteral("mnSaveScan"));
+    connect(mnSaveScan, &QAction::triggered, this, Guard::wrap([this] { mnSaveScanClick(); }));
+
     bindToMainWindow();
     FormCreate();
 }
@@ -114,6 +124,7 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
 TModuleMain::~TModuleMain()
 {
     delete PopupMenu1;
+    delete PopupMenuScan;
     delete RobotConnect;
     RobotConnect = nullptr;
     delete Robot;
@@ -159,6 +170,10 @@ void TModuleMain::bindToMainWindow()
     ui.listSensors->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.listSensors, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Guard::guarded([&] { PopupMenu1->popup(frmMain->ui.listSensors->viewport()->mapToGlobal(pos)); });
+    });
+    ui.imgScan->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.imgScan, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Guard::guarded([&] { PopupMenuScan->popup(frmMain->ui.imgScan->mapToGlobal(pos)); });
     });
 }
 

@@ -59,6 +59,9 @@ public:
     TImageList ImageListNeato{32, 32, Qt::white};
     QMenu* PopupMenu1 = nullptr;
     QAction* mnCopy = nullptr;
+    QMenu* PopupMenuScan = nullptr; // the scan picture's: save what the Scanner page shows
+    QAction* mnSavePicture = nullptr;
+    QAction* mnSaveScan = nullptr;
 
     // The controller's handlers, by page: each group lives in the file named above it.
 
@@ -94,6 +97,8 @@ public:
     void actScanExecute();
     // Draws one scan reply on the picture and repaints the strip: everything after the exchange.
     void ShowScan(const QString& reply);
+    void mnSavePictureClick();
+    void mnSaveScanClick();
     void TimerScanTimer();
 
     // uDataModuleMotors.cpp: motors and the remote control.

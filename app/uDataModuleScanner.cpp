@@ -1,6 +1,7 @@
-// The Scanner page, controller side: switching the laser scanner's rotation and fetching and
-// drawing one scan per tick.
+// The Scanner page, controller side: switching the laser scanner's rotation, fetching and drawing
+// one scan per tick, and saving the picture and the scan.
 #include "Dialogs.h"
+#include "Errors.h"
 #include "uArrayAsPHP.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
@@ -8,6 +9,7 @@
 #include "uNeatoRobot.h"
 #include "uScanRules.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTimer>
 
@@ -81,4 +83,25 @@ void TModuleMain::ShowScan(const QString& reply)
     f.ui.imgScan->update();
     // At once, so that the state wedges cover the dots before the next scan.
     f.ui.paintSpectre->repaint();
+}
+
+void TModuleMain::mnSavePictureClick()
+{
+    QString name = QStringLiteral("scan.png");
+    if (!Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), name))
+        return;
+    if (!frmMain->ScanPicture.save(name, "PNG"))
+        throw EQuorvelError(QStringLiteral("Cannot write the picture \"%1\"").arg(name));
+}
+
+void TModuleMain::mnSaveScanClick()
+{
+    QString name = QStringLiteral("scan.csv");
+    if (!Dialogs::saveFile(QStringLiteral("CSV|*.csv|ALL|*.*"), QStringLiteral("."), name))
+        return;
+    QFile file(name);
+    const QByteArray bytes = ScanRules::csvOf(frmMain->ScanByAngle).toLatin1();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        throw EQuorvelError(QStringLiteral("Cannot write the scan \"%1\": %2").arg(name, file.errorString()));
 }

@@ -13,6 +13,7 @@
 #include "BuildSettings.h"
 
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -345,6 +346,9 @@ void TestLanguages::shippedTranslationsApplied()
         if (!a->caption().isEmpty())
             QCOMPARE(a->caption(), po->byIdentifier("TModuleMain." + a->objectName() + ".Caption"));
     }
+    // The menus made in code: the scan picture's.
+    for (QAction* item : ModuleMain->PopupMenuScan->actions())
+        QCOMPARE(item->text(), po->byIdentifier("TModuleMain." + item->objectName() + ".Caption"));
     QCOMPARE(frmConnectionOptions->ui.BitBtn2->text(), po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
     QVERIFY(frmMain->ui.Label8->text().endsWith(QStringLiteral(QUORVEL_TRANSLATE_URL)));
     QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));

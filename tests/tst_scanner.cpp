@@ -338,23 +338,23 @@ void TestScanner::savesPictureAndScan()
     clickBox(frmMain->ui.chkScanLDS);
     ModuleMain->TimerScan->stop();
     ModuleMain->TimerScanTimer();
-    const QList<QAction*> items = frmMain->PopupMenuScan->actions();
+    const QList<QAction*> items = ModuleMain->PopupMenuScan->actions();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), QStringLiteral("Save picture..."));
     QCOMPARE(items[1]->text(), QStringLiteral("Save scan..."));
 
     // Cancelled: nothing is written.
-    frmMain->mnSavePicture->trigger();
+    ModuleMain->mnSavePicture->trigger();
     QVERIFY(QDir(s.program.folder()).entryList({QStringLiteral("*.png")}).isEmpty());
 
     s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.png"));
-    frmMain->mnSavePicture->trigger();
+    ModuleMain->mnSavePicture->trigger();
     const QImage saved(s.program.saveFileName);
     QCOMPARE(saved.size(), frmMain->ScanPicture.size());
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), frmMain->ScanPicture.convertToFormat(QImage::Format_RGB32));
 
     s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.csv"));
-    frmMain->mnSaveScan->trigger();
+    ModuleMain->mnSaveScan->trigger();
     QFile f(s.program.saveFileName);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
@@ -365,7 +365,7 @@ void TestScanner::savesPictureAndScan()
 
     // A folder that cannot be written: the error dialog says so, the program goes on.
     s.program.saveFileName = QStringLiteral("/nonexistent-folder/room.csv");
-    frmMain->mnSaveScan->trigger();
+    ModuleMain->mnSaveScan->trigger();
     QCOMPARE(s.program.errors.size(), 1);
     QVERIFY(s.program.errors.first().contains(QStringLiteral("/nonexistent-folder/room.csv")));
 }

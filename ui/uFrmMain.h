@@ -14,9 +14,7 @@
 #include <optional>
 
 class KeyPreview;
-class QAction;
 class QComboBox;
-class QMenu;
 class QPainter;
 
 // The main window: every visible control and the state the pages share. The controller's
@@ -63,13 +61,10 @@ public:
 
     // uFrmMainSensors.cpp.
 
-    // uFrmMainScanner.cpp: the scan picture, the strip, saving what the page shows.
+    // uFrmMainScanner.cpp: the scan picture and the strip.
     // The bitmap imgScan shows, and the pen its canvas was last drawn with.
     QImage ScanPicture;
     QColor ScanPenColour = Qt::black;
-    QMenu* PopupMenuScan = nullptr;
-    QAction* mnSavePicture = nullptr;
-    QAction* mnSaveScan = nullptr;
     void DrawPoint(QPainter& canvas, int x, int y, const QColor& colour, int radius);
     void DrawScanGrid(QPainter& canvas, int cx, int cy, int width, int height, const QColor& colour);
     void DrawSpectre(QPainter& canvas);
@@ -79,8 +74,6 @@ public:
     void PageControl1Change();
     void PageControl1Changing();
     void paintSpectrePaint();
-    void mnSavePictureClick();
-    void mnSaveScanClick();
 
     // uFrmMainMotors.cpp: motors and the remote control.
     void chLeftWheelChange();

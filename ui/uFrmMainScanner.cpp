@@ -1,7 +1,4 @@
-// The Scanner page, window side: the scan picture, the per-degree strip with its state wedges,
-// and saving what the page shows.
-#include "Dialogs.h"
-#include "Errors.h"
+// The Scanner page, window side: the scan picture and the per-degree strip with its state wedges.
 #include "EventHook.h"
 #include "Guard.h"
 #include "uDataModule.h"
@@ -9,8 +6,6 @@
 #include "uScanRules.h"
 
 #include <QEvent>
-#include <QFile>
-#include <QMenu>
 #include <QPainter>
 
 using ScanRules::kAngles;
@@ -33,19 +28,6 @@ void TfrmMain::connectScannerPage()
     });
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, Guard::wrap([this] { PageControl1Change(); }));
 
-    // Repairers share scans when they ask for help: the picture as shown, the readings as a table.
-    PopupMenuScan = new QMenu(this);
-    PopupMenuScan->setObjectName(QStringLiteral("PopupMenuScan"));
-    mnSavePicture = PopupMenuScan->addAction(QStringLiteral("Save picture..."));
-    mnSavePicture->setObjectName(QStringLiteral("mnSavePicture"));
-    mnSaveScan = PopupMenuScan->addAction(QStringLiteral("Save scan..."));
-    mnSaveScan->setObjectName(QStringLiteral("mnSaveScan"));
-    connect(mnSavePicture, &QAction::triggered, this, Guard::wrap([this] { mnSavePictureClick(); }));
-    connect(mnSaveScan, &QAction::triggered, this, Guard::wrap([this] { mnSaveScanClick(); }));
-    ui.imgScan->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui.imgScan, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        Guard::guarded([&] { PopupMenuScan->popup(ui.imgScan->mapToGlobal(pos)); });
-    });
 }
 
 void TfrmMain::DrawPoint(QPainter& canvas, int x, int y, const QColor& colour, int radius)
@@ -147,24 +129,3 @@ void TfrmMain::PageControl1Change()
 }
 
 void TfrmMain::PageControl1Changing() {}
-
-void TfrmMain::mnSavePictureClick()
-{
-    QString name = QStringLiteral("scan.png");
-    if (!Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), name))
-        return;
-    if (!ScanPicture.save(name, "PNG"))
-        throw EQuorvelError(QStringLiteral("Cannot write the picture \"%1\"").arg(name));
-}
-
-void TfrmMain::mnSaveScanClick()
-{
-    QString name = QStringLiteral("scan.csv");
-    if (!Dialogs::saveFile(QStringLiteral("CSV|*.csv|ALL|*.*"), QStringLiteral("."), name))
-        return;
-    QFile file(name);
-    const QByteArray bytes = ScanRules::csvOf(ScanByAngle).toLatin1();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        throw EQuorvelError(QStringLiteral("Cannot write the scan \"%1\": %2").arg(name, file.errorString()));
-}

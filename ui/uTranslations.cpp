@@ -57,6 +57,8 @@ QList<QObject*> controllerExtras()
     QList<QObject*> extras;
     if (ModuleMain && ModuleMain->PopupMenu1)
         extras << ModuleMain->PopupMenu1;
+    if (ModuleMain && ModuleMain->PopupMenuScan)
+        extras << ModuleMain->PopupMenuScan;
     return extras;
 }
 
