@@ -2,6 +2,7 @@
 
 #include "Actions.h"
 #include "ImageList.h"
+#include "NameValueList.h"
 
 #include <QObject>
 #include <QString>
@@ -86,6 +87,7 @@ public:
     void actGetScheduleExecute();
 
     // uDataModuleSensors.cpp.
+    // One refresh: five exchanges while the Sensors page shows, merged into the grid in place.
     void actSensorsExecute();
     void actCopySensorDataExecute();
     void mnCopyClick();
@@ -116,6 +118,11 @@ public:
 
     // uDataModuleLifeStatLog.cpp.
     void actGetLifeStatLogExecute();
+
+signals:
+    // After each refresh has been merged into the grid: the refresh's own lines "Name=Value"
+    // (headers included, "OFF: " marking applied), for anything that follows values over time.
+    void SensorsRefreshed(const NameValueList& values);
 
 private:
     TAction* makeAction(const QString& name, const QString& category, const QString& caption,

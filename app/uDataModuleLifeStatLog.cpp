@@ -1,5 +1,11 @@
-// LifeStatLog page, controller side: the life statistics log.
+// The LifeStatLog page: fetching the robot's life statistics log.
+#include "uConnectionStream.h"
 #include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uLifeStatLog.h"
 
-// The actions exist and enable as they must; what they do arrives with the page.
-void TModuleMain::actGetLifeStatLogExecute() {}
+void TModuleMain::actGetLifeStatLogExecute()
+{
+    const QString reply = RobotConnect->SendCommand(QStringLiteral("GetLifeStatLog"));
+    frmMain->ShowLifeStatLog(LifeStatLog::itemsOfReply(reply));
+}

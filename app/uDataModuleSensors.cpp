@@ -1,12 +1,61 @@
-// Sensors page, controller side: the sensor list and its copies.
+// The Sensors page: one refresh of the grid twice a second while the page shows, and its copy paths.
+#include "uConnectionStream.h"
 #include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+#include "uSensors.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+constexpr int kSensorsPage = 1;
+}
+
+void TModuleMain::actSensorsExecute()
+{
+    if (!RobotConnect || !RobotConnect->Connected || !frmMain ||
+        frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
+        return;
+    // Five exchanges in this order: the four lists, then the fuel gauge's own GetCharger.
+    const NameValueList digital = Robot->GetDigitalSensors();
+    const NameValueList analog = Robot->GetAnalogSensors();
+    const NameValueList buttons = Robot->GetButtons();
+    const NameValueList charger = Robot->GetCharger();
+    const NameValueList working = Sensors::refreshLines(digital, analog, buttons, charger, Robot->TestMode);
+    frmMain->ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
+    frmMain->ShowSensorLines(working);
+    emit SensorsRefreshed(working);
+
+    if (frmMain->RemoteControlOn) {
+        // The arrow keys steer only while the page control has the focus.
+        if (!frmMain->isActiveWindow())
+            frmMain->activateWindow();
+        frmMain->ui.PageControl1->setFocus();
+    }
+}
 
 void TModuleMain::TimerSensorsTimer()
 {
     actSensors->execute();
 }
 
-// The actions exist and enable as they must; what they do arrives with the page.
-void TModuleMain::actSensorsExecute() {}
-void TModuleMain::actCopySensorDataExecute() {}
-void TModuleMain::mnCopyClick() {}
+void TModuleMain::actCopySensorDataExecute()
+{
+    if (!RobotConnect || !RobotConnect->Connected || !frmMain)
+        return;
+    QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->SensorGridLines.lines()));
+}
+
+void TModuleMain::mnCopyClick()
+{
+    if (!frmMain)
+        return;
+    int top = -1, bottom = -1;
+    frmMain->SensorSelection(top, bottom);
+    if (top < 0)
+        return;
+    QGuiApplication::clipboard()->setText(
+        Sensors::copySelectionText(frmMain->SensorGridLines.lines(), top, bottom));
+}

@@ -18,6 +18,8 @@ const Entry kEntries[] = {
     {"errorwritelogfile", "Cannot write the log file \"%1\": %2"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
+    {"errorschedulenotsevendays",
+     "The schedule has fewer than seven days; the days before the missing one were saved."},
 };
 
 QHash<QString, QString>& inForce()
@@ -60,6 +62,10 @@ QString errorcantopenportcom()
 QString errorportaccessdenied()
 {
     return textOf("errorportaccessdenied");
+}
+QString errorschedulenotsevendays()
+{
+    return textOf("errorschedulenotsevendays");
 }
 
 QString errortext()

@@ -22,6 +22,8 @@ QString errorcommunication();
 QString errorunknown();
 // The text in force for a resource string given by its English text; null when there is none.
 QString byEnglish(const char* english);
+// Saving the schedule met fewer than seven rows.
+QString errorschedulenotsevendays();
 
 struct Entry
 {

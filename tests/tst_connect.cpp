@@ -25,8 +25,9 @@ QString iniFor(const QString& port, bool autoDetect)
         .arg(port, autoDetect ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// Connecting reads the version, the battery twice and, last, the cleaning schedule.
 const QStringList kGreeting = {QStringLiteral("GetVersion"), QStringLiteral("GetCharger"),
-                               QStringLiteral("GetCharger")};
+                               QStringLiteral("GetCharger"), QStringLiteral("GetSchedule")};
 
 } // namespace
 
@@ -81,7 +82,7 @@ void TestConnect::connects()
     QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
     QVERIFY(RobotConnect->Connected);
     QCOMPARE(RobotConnect->TcpMode, how != QLatin1String("pty"));
-    QCOMPARE(withoutClock(sim.loggedCommands()).mid(0, 3), kGreeting);
+    QCOMPARE(withoutClock(sim.loggedCommands()).mid(0, kGreeting.size()), kGreeting);
 
     const QStringList version = frmMain->ui.textVersion->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(version.first(), QStringLiteral("GetVersion"));

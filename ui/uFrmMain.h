@@ -3,11 +3,14 @@
 #include "IniPropStorage.h"
 #include "uArrayAsPHP.h"
 #include "uDriveRules.h"
+#include "uSchedule.h"
+#include "uSensors.h"
 #include "ui_uFrmMain.h"
 
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -58,8 +61,19 @@ public:
 
     // uFrmMainOptions.cpp.
     void btnConnectOptionsClick();
+    // The schedule box: what a load read, shown without sending the switch back to the robot.
+    void ShowSchedule(const Schedule::Reading& reading);
+    void chEnableScheduleChange();
 
     // uFrmMainSensors.cpp.
+    // The grid's lines for the whole run; listSensors shows them row by row.
+    Sensors::SensorLines SensorGridLines;
+    // Merges one refresh into the grid: values rewritten in place, new names appended.
+    void ShowSensorLines(const NameValueList& working);
+    // First and last selected line (0-based), or -1 and -1 when nothing is selected.
+    void SensorSelection(int& top, int& bottom) const;
+    void listSensorsDrawCell(QPainter* canvas, int col, int row, const QRect& rect, QStyle::State state);
+    void chSensorAutoClick();
 
     // uFrmMainScanner.cpp: the scan picture and the strip.
     // The bitmap imgScan shows, and the pen its canvas was last drawn with.
@@ -101,6 +115,9 @@ public:
     void ShareCommandHistory(const QStringList& history, int firstSlot);
 
     // uFrmMainLifeStatLog.cpp.
+    void ShowLifeStatLog(const QStringList& items);
+    void LifeStatLogShow();
+    void btnCopyAll_LogClick();
 
     // uFrmMainAbout.cpp.
     void Label8Click();
@@ -139,6 +156,10 @@ private:
     // The window caption as the translations applied so far have left it (ComposeCaption).
     QString m_translatedCaption;
     QString m_languageFile;
+
+    // Attaches or detaches chEnableScheduleChange.
+    void attachScheduleSwitch(bool attach);
+    QMetaObject::Connection m_scheduleSwitch;
 
     std::unique_ptr<KeyPreview> m_keyPreview;
     QPainter* m_pictureCanvas = nullptr; // the picture's canvas while the strip paints its wedges

@@ -1,6 +1,8 @@
-// Options page, window side: the connection options button. Connecting, the clock and the
-// schedule are the controller's (uDataModuleConnect.cpp, uDataModuleClock.cpp, uDataModuleSchedule.cpp).
+// Options page, window side: the connection options button and the schedule box. Connecting, the
+// clock and loading and saving the schedule are the controller's (uDataModuleConnect.cpp,
+// uDataModuleClock.cpp, uDataModuleSchedule.cpp).
 #include "Guard.h"
+#include "uConnectionStream.h"
 #include "uFrmConnectionOptions.h"
 #include "uFrmMain.h"
 
@@ -8,10 +10,50 @@ void TfrmMain::connectOptionsPage()
 {
     connect(ui.btnConnectOptions, &QPushButton::clicked, this,
             Guard::wrap([this] { btnConnectOptionsClick(); }));
+    attachScheduleSwitch(true);
 }
 
 void TfrmMain::btnConnectOptionsClick()
 {
     if (frmConnectionOptions)
         frmConnectionOptions->exec();
+}
+
+// ---- The schedule box ----
+
+void TfrmMain::attachScheduleSwitch(bool attach)
+{
+    if (!attach) {
+        disconnect(m_scheduleSwitch);
+        return;
+    }
+    m_scheduleSwitch = connect(ui.chEnableSchedule, &QCheckBox::stateChanged, this,
+                               Guard::wrap([this] { chEnableScheduleChange(); }));
+}
+
+void TfrmMain::ShowSchedule(const Schedule::Reading& reading)
+{
+    // The box shows what the robot said; changing it here must not send that back.
+    attachScheduleSwitch(false);
+    ui.chEnableSchedule->setCheckState(reading.state == Schedule::Switch::Enabled    ? Qt::Checked
+                                       : reading.state == Schedule::Switch::Disabled ? Qt::Unchecked
+                                                                                     : Qt::PartiallyChecked);
+    attachScheduleSwitch(true);
+
+    QTableWidget* list = ui.listSchedule;
+    list->setRowCount(reading.days.count());
+    for (int row = 0; row < reading.days.count(); ++row) {
+        auto* day = new QTableWidgetItem(reading.days.name(row));
+        day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        list->setItem(row, 0, day);
+        list->setItem(row, 1, new QTableWidgetItem(reading.days.valueAt(row)));
+    }
+}
+
+void TfrmMain::chEnableScheduleChange()
+{
+    // Grayed counts as off.
+    RobotConnect->SendCommand(ui.chEnableSchedule->checkState() == Qt::Checked
+                                  ? QStringLiteral("SetSchedule ON")
+                                  : QStringLiteral("SetSchedule OFF"));
 }

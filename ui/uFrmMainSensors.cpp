@@ -1,4 +1,101 @@
-// Sensors page, window side.
+// Sensors page, window side: the grid kept in place across refreshes, its colours, the auto update box.
+#include "Guard.h"
+#include "uDataModule.h"
 #include "uFrmMain.h"
+#include "uSensors.h"
 
-void TfrmMain::connectSensorsPage() {}
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+// Paints as the grid always does, then lets the page colour the cell over it.
+class SensorCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        Guard::guarded([&] {
+            if (frmMain)
+                frmMain->listSensorsDrawCell(painter, index.column(), index.row(), option.rect, option.state);
+        });
+    }
+};
+
+} // namespace
+
+void TfrmMain::connectSensorsPage()
+{
+    ui.listSensors->setItemDelegate(new SensorCellDelegate(ui.listSensors));
+    ui.listSensors->setColumnWidth(0, 181);
+    ui.listSensors->setColumnWidth(1, 411);
+    connect(ui.chSensorAuto, &QCheckBox::toggled, this, Guard::wrap([this] { chSensorAutoClick(); }));
+}
+
+void TfrmMain::ShowSensorLines(const NameValueList& working)
+{
+    QTableWidget* grid = ui.listSensors;
+    // Rows only ever change text or get appended: the items, the selection and the scroll
+    // position stay, and only the changed cells are repainted.
+    for (const Sensors::SensorLines::Change& c : SensorGridLines.merge(working)) {
+        if (c.added) {
+            grid->setRowCount(c.row + 1);
+            for (int col = 0; col < 2; ++col) {
+                auto* item = new QTableWidgetItem(col == 0 ? SensorGridLines.name(c.row)
+                                                           : SensorGridLines.value(c.row));
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                grid->setItem(c.row, col, item);
+            }
+        } else {
+            grid->item(c.row, 1)->setText(SensorGridLines.value(c.row));
+        }
+    }
+}
+
+void TfrmMain::SensorSelection(int& top, int& bottom) const
+{
+    top = bottom = -1;
+    const QList<QTableWidgetSelectionRange> ranges = ui.listSensors->selectedRanges();
+    for (const QTableWidgetSelectionRange& r : ranges) {
+        top = top < 0 ? r.topRow() : std::min(top, r.topRow());
+        bottom = std::max(bottom, r.bottomRow());
+    }
+    if (top < 0 && ui.listSensors->currentRow() >= 0)
+        top = bottom = ui.listSensors->currentRow();
+    bottom = std::min(bottom, SensorGridLines.count() - 1);
+    if (bottom < top)
+        top = bottom = -1;
+}
+
+void TfrmMain::listSensorsDrawCell(QPainter* canvas, int col, int row, const QRect& rect, QStyle::State state)
+{
+    Q_UNUSED(col);
+    // Selected and focused cells keep the grid's own colours.
+    if (state & (QStyle::State_Selected | QStyle::State_HasFocus))
+        return;
+    if (row < 0 || row >= SensorGridLines.count())
+        return;
+    const Sensors::Shade shade = Sensors::shadeOf(SensorGridLines.value(row));
+    if (shade == Sensors::Shade::None)
+        return;
+    const Sensors::Rgb rgb = Sensors::rgbOf(shade);
+    const QString text = col == 0 ? SensorGridLines.name(row) : SensorGridLines.value(row);
+    canvas->save(); // the brush in force before is back after the fill
+    canvas->fillRect(rect, QColor(rgb.r, rgb.g, rgb.b));
+    canvas->setPen(ui.listSensors->palette().color(QPalette::Text));
+    canvas->drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    canvas->restore();
+}
+
+void TfrmMain::chSensorAutoClick()
+{
+    if (!ModuleMain)
+        return;
+    if (ui.chSensorAuto->isChecked())
+        ModuleMain->TimerSensors->start();
+    else
+        ModuleMain->TimerSensors->stop();
+}

@@ -1,0 +1,299 @@
+// The Sensors page against the simulator: what one refresh sends and when, the grid kept in place,
+// its colours in and out of test mode, and both copy paths.
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+constexpr int kSensorsPage = 1;
+
+QStringList withoutClock(QStringList commands)
+{
+    commands.removeAll(QStringLiteral("GetTime"));
+    return commands;
+}
+
+QString iniFor(const QString& port)
+{
+    return QStringLiteral("[MainForm]\ntextComPortN_Text=%1\nchAutoDetectPort_Checked=0\n").arg(port);
+}
+
+const QStringList kRefresh = {QStringLiteral("GetDigitalSensors"), QStringLiteral("GetAnalogSensors"),
+                              QStringLiteral("GetButtons"), QStringLiteral("GetCharger"),
+                              QStringLiteral("GetCharger")};
+
+QTableWidget* grid()
+{
+    return frmMain->ui.listSensors;
+}
+
+int rowOf(const QString& name)
+{
+    for (int r = 0; r < grid()->rowCount(); ++r) {
+        if (grid()->item(r, 0)->text() == name)
+            return r;
+    }
+    return -1;
+}
+
+QString valueOf(const QString& name)
+{
+    const int r = rowOf(name);
+    return r < 0 ? QStringLiteral("(no row)") : grid()->item(r, 1)->text();
+}
+
+// The colour the grid shows in a cell, away from its text.
+QColor shownColour(const QString& name, int column)
+{
+    const int r = rowOf(name);
+    if (r < 0)
+        return {};
+    grid()->scrollToItem(grid()->item(r, column));
+    ProgramFixture::idle();
+    const QRect rect = grid()->visualItemRect(grid()->item(r, column));
+    const QImage shot = grid()->viewport()->grab().toImage();
+    // Away from the text; the last row may show only its top half.
+    return shot.pixelColor(rect.right() - 3, std::min(rect.center().y(), shot.height() - 2));
+}
+
+const QColor kGrey(128, 128, 128), kRed(255, 191, 191), kGreen(192, 240, 208);
+
+void refresh()
+{
+    ModuleMain->TimerSensorsTimer();
+    ProgramFixture::idle();
+}
+
+// The buttons follow their actions once the loop has been idle.
+void click(QAbstractButton* button)
+{
+    ProgramFixture::idle();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProgramFixture::idle();
+}
+
+// Starts the program against a simulator, on the Sensors page, with the timers driven by hand.
+bool connectProgram(ProgramFixture& program)
+{
+    if (!program.startOnCommandsPage())
+        return false;
+    ModuleMain->TimerSensors->stop();
+    click(frmMain->ui.Button4);
+    return RobotConnect->Connected && program.messages.isEmpty();
+}
+
+} // namespace
+
+class TestSensors : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void refreshSendsFiveCommandsOnlyWhileShown();
+    void coloursFollowTestMode();
+    void gridKeepsRowsSelectionAndScroll();
+    void copyPaths();
+    void autoUpdateBoxRunsTheTimer();
+};
+
+void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort())));
+    QVERIFY(connectProgram(program));
+    const int afterConnect = int(withoutClock(sim.loggedCommands()).size());
+
+    // Another page shows: ticks send nothing.
+    refresh();
+    QCOMPARE(withoutClock(sim.loggedCommands()).size(), afterConnect);
+
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    refresh();
+    QCOMPARE(withoutClock(sim.loggedCommands()).mid(afterConnect), kRefresh);
+    QCOMPARE(grid()->item(0, 0)->text(), QStringLiteral("____   Discrete:   ____"));
+    QCOMPARE(grid()->item(0, 1)->text(), QString());
+    QCOMPARE(valueOf(QStringLiteral("____   Charger:   ____")), QString());
+    QCOMPARE(frmMain->ui.barFuelPercent->value(), valueOf(QStringLiteral("FuelPercent")).toInt());
+
+    refresh();
+    QCOMPARE(withoutClock(sim.loggedCommands()).mid(afterConnect), kRefresh + kRefresh);
+
+    // Leaving the page stops the exchanges at the next tick; coming back resumes them.
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage + 4);
+    refresh();
+    QCOMPARE(withoutClock(sim.loggedCommands()).size(), afterConnect + 10);
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    refresh();
+    QCOMPARE(withoutClock(sim.loggedCommands()).size(), afterConnect + 15);
+
+    // Disconnected: the action is disabled and the tick does nothing.
+    click(frmMain->ui.Button5);
+    const int afterDisconnect = int(sim.loggedCommands().size());
+    refresh();
+    QCOMPARE(sim.loggedCommands().size(), afterDisconnect);
+}
+
+void TestSensors::coloursFollowTestMode()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath()));
+    QVERIFY(connectProgram(program));
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    refresh();
+
+    // Outside test mode the wall, drop and magnet sensors are greyed with "OFF: ".
+    QCOMPARE(valueOf(QStringLiteral("WallSensorInMM")), QStringLiteral("OFF: 60"));
+    QCOMPARE(valueOf(QStringLiteral("RightMagSensor")), QStringLiteral("OFF: 32768"));
+    QCOMPARE(shownColour(QStringLiteral("WallSensorInMM"), 0), kGrey);
+    QCOMPARE(shownColour(QStringLiteral("WallSensorInMM"), 1), kGrey);
+    QCOMPARE(valueOf(QStringLiteral("SNSR_DUSTBIN_IS_IN")), QStringLiteral("True"));
+    QCOMPARE(shownColour(QStringLiteral("SNSR_DUSTBIN_IS_IN"), 1), kGreen);
+    QCOMPARE(valueOf(QStringLiteral("BTN_START")), QStringLiteral("False"));
+    QCOMPARE(shownColour(QStringLiteral("BTN_START"), 0), kRed);
+    QCOMPARE(valueOf(QStringLiteral("ChargingActive")), QStringLiteral("0"));
+    const QColor plain = shownColour(QStringLiteral("ChargingActive"), 1);
+    QVERIFY(plain != kGrey && plain != kRed && plain != kGreen);
+    QCOMPARE(shownColour(QStringLiteral("____   Analog:   ____"), 1), plain);
+
+    // A selected row shows the grid's selection colours instead.
+    grid()->selectRow(rowOf(QStringLiteral("BTN_START")));
+    QCOMPARE(shownColour(QStringLiteral("BTN_START"), 1), grid()->palette().color(QPalette::Highlight));
+    grid()->clearSelection();
+
+    // In test mode the same rows show the robot's numbers unpainted; the charger's two turn grey.
+    ModuleMain->actTestModeEnabled->execute();
+    QVERIFY(Robot->TestMode);
+    refresh();
+    const QString wall = valueOf(QStringLiteral("WallSensorInMM"));
+    QVERIFY2(!wall.startsWith(QStringLiteral("OFF")) && wall.toInt() >= 0, qPrintable(wall));
+    QCOMPARE(shownColour(QStringLiteral("WallSensorInMM"), 1), plain);
+    QCOMPARE(valueOf(QStringLiteral("ChargingActive")), QStringLiteral("OFF: 0"));
+    QCOMPARE(valueOf(QStringLiteral("ChargingEnabled")), QStringLiteral("OFF: 0"));
+    QCOMPARE(shownColour(QStringLiteral("ChargingActive"), 0), kGrey);
+    QCOMPARE(shownColour(QStringLiteral("ChargingEnabled"), 1), kGrey);
+
+    // "(only in test mode)" anywhere in a value is grey in either mode.
+    frmMain->ShowSensorLines(NameValueList(QStringList{QStringLiteral("Extra=0 (only in test mode)")}));
+    QCOMPARE(shownColour(QStringLiteral("Extra"), 1), kGrey);
+}
+
+void TestSensors::gridKeepsRowsSelectionAndScroll()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath()));
+    QVERIFY(connectProgram(program));
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    refresh();
+    const int rows = grid()->rowCount();
+    QVERIFY2(rows >= 50, qPrintable(QString::number(rows)));
+    QList<QTableWidgetItem*> items;
+    for (int r = 0; r < rows; ++r)
+        items << grid()->item(r, 0) << grid()->item(r, 1);
+
+    grid()->setRangeSelected(QTableWidgetSelectionRange(3, 0, 5, 1), true);
+    grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum() / 2);
+    const int scroll = grid()->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+
+    // A button held on the robot (through the other endpoint) changes one value in place.
+    TRobotNeato other;
+    TRobotConnect finger;
+    finger.RobotRef = &other;
+    finger.Init();
+    finger.ConnectTcp(QStringLiteral("127.0.0.1"), sim.tcpPort());
+    finger.Connected = true;
+    finger.SendCommand(QStringLiteral("SimButton BTN_START 1"));
+    refresh();
+    refresh();
+    QCOMPARE(valueOf(QStringLiteral("BTN_START")), QStringLiteral("True"));
+    QCOMPARE(grid()->rowCount(), rows);
+    for (int r = 0; r < rows; ++r) {
+        QCOMPARE(grid()->item(r, 0), items.at(2 * r));
+        QCOMPARE(grid()->item(r, 1), items.at(2 * r + 1));
+    }
+    QCOMPARE(grid()->selectedRanges().size(), 1);
+    QCOMPARE(grid()->selectedRanges().first().topRow(), 3);
+    QCOMPARE(grid()->selectedRanges().first().bottomRow(), 5);
+    QCOMPARE(grid()->verticalScrollBar()->value(), scroll);
+
+    // Another robot, of the D series: the first robot's rows stay with their last values,
+    // the new names are appended below them.
+    click(frmMain->ui.Button5);
+    QCOMPARE(grid()->rowCount(), rows);
+    SimProcess dSeries;
+    QVERIFY2(dSeries.start({QStringLiteral("--d-series")}), qPrintable(dSeries.errorText()));
+    frmMain->ui.textComPortN->setCurrentText(dSeries.linkPath());
+    click(frmMain->ui.Button4);
+    QVERIFY(RobotConnect->Connected);
+    refresh();
+    QCOMPARE(valueOf(QStringLiteral("WallSensorInMM")), QStringLiteral("OFF: 60"));
+    QVERIFY2(rowOf(QStringLiteral("BatteryVoltage")) >= rows,
+             qPrintable(QString::number(rowOf("BatteryVoltage"))));
+    QVERIFY(valueOf(QStringLiteral("BatteryVoltage")).startsWith(QStringLiteral("mV=")));
+    QCOMPARE(valueOf(QStringLiteral("WallSensor")), QStringLiteral("mm=60"));
+    QCOMPARE(valueOf(QStringLiteral("BTN_START")), QStringLiteral("False"));
+    for (int r = 0; r < rows; ++r)
+        QCOMPARE(grid()->item(r, 0), items.at(2 * r));
+}
+
+void TestSensors::copyPaths()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath()));
+    QVERIFY(connectProgram(program));
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    refresh();
+
+    QString expected;
+    for (int r = 0; r < grid()->rowCount(); ++r)
+        expected +=
+            grid()->item(r, 0)->text() + QLatin1Char('=') + grid()->item(r, 1)->text() + QLatin1Char('\n');
+    click(frmMain->ui.Button6);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QVERIFY(expected.startsWith(QStringLiteral("____   Discrete:   ____=\nSNSR_DC_JACK_CONNECT=False\n")));
+
+    click(frmMain->ui.Button5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    click(frmMain->ui.Button6);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+
+    // The popup menu copies the selected rows with CR LF, connected or not.
+    grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+    ModuleMain->mnCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("SNSR_DC_JACK_CONNECT=False\r\nSNSR_DUSTBIN_IS_IN=True\r\n"));
+    QCOMPARE(ModuleMain->PopupMenu1->actions().first()->text(), QStringLiteral("Copy"));
+}
+
+void TestSensors::autoUpdateBoxRunsTheTimer()
+{
+    ProgramFixture program;
+    program.start();
+    QVERIFY(frmMain->ui.chSensorAuto->isChecked());
+    QVERIFY(ModuleMain->TimerSensors->isActive());
+    QCOMPARE(ModuleMain->TimerSensors->interval(), 500);
+    QTest::mouseClick(frmMain->ui.chSensorAuto, Qt::LeftButton);
+    QVERIFY(!ModuleMain->TimerSensors->isActive());
+    QTest::mouseClick(frmMain->ui.chSensorAuto, Qt::LeftButton);
+    QVERIFY(ModuleMain->TimerSensors->isActive());
+    // Not kept between runs.
+    QTest::mouseClick(frmMain->ui.chSensorAuto, Qt::LeftButton);
+    program.stop();
+    QVERIFY(!program.readIni().contains(QStringLiteral("chSensorAuto")));
+}
+
+QTEST_MAIN(TestSensors)
+#include "tst_sensors.moc"
