@@ -12,7 +12,11 @@
 
 #include "BuildSettings.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -102,6 +106,8 @@ private Q_SLOTS:
     void shippedTranslationsComplete();
     void shippedTranslationsApplied_data();
     void shippedTranslationsApplied();
+    void nothingClippedAtDesignSize_data();
+    void nothingClippedAtDesignSize();
 
 private:
     QTemporaryDir m_program; // the stand-in executable's folder
@@ -354,6 +360,85 @@ void TestLanguages::shippedTranslationsApplied()
     QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));
     QCOMPARE(frmMain->windowTitle(), captionWith(po->byIdentifier("TfrmMain.Caption")));
     QVERIFY(english.size() > 50);
+}
+
+void TestLanguages::nothingClippedAtDesignSize_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("en") << "";
+    shippedTranslationsComplete_data();
+}
+
+// Every caption of a label, button, check box, group box and tab fits its control at the design
+// size: what a user would see cut off in a longer language.
+void TestLanguages::nothingClippedAtDesignSize()
+{
+    QFETCH(QString, code);
+    QDir(m_program.filePath("languages")).removeRecursively();
+    QDir().mkpath(m_program.filePath("languages"));
+    for (const QString& name : QDir(languages()).entryList({"*.po"}, QDir::Files))
+        QFile::copy(languages() + "/" + name, m_program.filePath("languages/" + name));
+    ProgramFixture program;
+    program.start();
+    if (!code.isEmpty()) {
+        frmMain->ApplyLanguage(code);
+        frmMain->ComposeCaption();
+    }
+    frmMain->resize(604, 580);
+    QStringList clipped;
+    QTabBar* tabs = frmMain->ui.PageControl1->tabBar();
+    frmConnectionOptions->show(); // laid out like the pages; it is checked after the last one
+    for (int page = 0; page <= frmMain->ui.PageControl1->count(); ++page) {
+        const bool dialog = page == frmMain->ui.PageControl1->count();
+        if (!dialog)
+            frmMain->ui.PageControl1->setCurrentIndex(page);
+        ProgramFixture::idle(10);
+        if (page == 0 && tabs->sizeHint().width() > frmMain->ui.PageControl1->width())
+            clipped << QStringLiteral("tabs need %1, have %2")
+                           .arg(tabs->sizeHint().width())
+                           .arg(frmMain->ui.PageControl1->width());
+        QWidget* shown = dialog ? frmConnectionOptions : frmMain->ui.PageControl1->currentWidget();
+        for (QWidget* w : shown->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(shown->window()) || w->objectName() == QLatin1String("btnLoadSh"))
+                continue; // the schedule's load button is a deliberately tiny spot
+            QString text;
+            int need = 0;
+            int needHeight = 0;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                if (l->text().isEmpty() || l->pixmap().cacheKey() != 0)
+                    continue;
+                text = l->text();
+                if (l->wordWrap()) {
+                    needHeight = l->heightForWidth(l->width());
+                } else {
+                    need = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2 * l->frameWidth();
+                }
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                if (b->text().isEmpty() || qobject_cast<QComboBox*>(b->parentWidget()))
+                    continue;
+                text = b->text();
+                // A push button's size hint has a minimum width of its own: measure the text.
+                need = qobject_cast<QPushButton*>(b) ? b->fontMetrics().horizontalAdvance(b->text()) + 6
+                                                      : b->sizeHint().width();
+            } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+                if (g->title().isEmpty())
+                    continue;
+                text = g->title();
+                need = g->fontMetrics().horizontalAdvance(g->title()) + 16;
+            } else {
+                continue;
+            }
+            if ((need && need > w->width()) || (needHeight && needHeight > w->height()))
+                clipped << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                               .arg(w->objectName(), text)
+                               .arg(need)
+                               .arg(needHeight)
+                               .arg(w->width())
+                               .arg(w->height());
+        }
+    }
+    frmConnectionOptions->hide();
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
 }
 
 QTEST_MAIN(TestLanguages)

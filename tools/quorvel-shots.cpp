@@ -1,11 +1,13 @@
 // Takes the README's screenshots: the real program against the simulator, one picture per page,
 // grabbed from the display it runs on. scripts/take-screenshots runs it under Xvfb.
 //
-//     quorvel-shots OUTDIR
+//     quorvel-shots OUTDIR [LANGUAGE]
+// With a language code (de, ru) the pages are taken in that translation from languages/.
 #include "Guard.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "uFrmMain.h"
+#include "uTranslations.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -56,11 +58,15 @@ int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quorvel"));
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: quorvel-shots OUTDIR\n");
+    if (app.arguments().size() != 2 && app.arguments().size() != 3) {
+        std::fprintf(stderr, "usage: quorvel-shots OUTDIR [LANGUAGE]\n");
         return 2;
     }
     outDir = app.arguments().at(1);
+    const QString language = app.arguments().value(2);
+    // The source tree's languages folder stands beside the program; the start-up picks English.
+    Translations::setProgramLocation(QStringLiteral(QUORVEL_SOURCE_DIR), QStringLiteral("Quorvel"));
+    Translations::setArguments({});
     QDir().mkpath(outDir);
 
     SimProcess sim;
@@ -72,6 +78,14 @@ int main(int argc, char* argv[])
     program.start();
     frmMain->move(0, 0);
     auto& ui = frmMain->ui;
+    if (!language.isEmpty()) {
+        frmMain->ApplyLanguage(language);
+        frmMain->ComposeCaption();
+        if (frmMain->LanguageFile().isEmpty()) {
+            std::fprintf(stderr, "quorvel-shots: no translation for %s\n", qPrintable(language));
+            return 1;
+        }
+    }
 
     ui.Button4->click(); // Connect
     ProgramFixture::idle(300);
@@ -98,6 +112,8 @@ int main(int argc, char* argv[])
     ui.PageControl1->setCurrentWidget(ui.LifeStatLog);
     ui.BitBtn1->click();
     shoot(ui.LifeStatLog, "lifestatlog", 600);
+
+    shoot(ui.TabSheet5, "about");
 
     ui.Button5->click(); // Disconnect
     ProgramFixture::idle(100);
