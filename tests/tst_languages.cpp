@@ -1,6 +1,7 @@
 // Languages at run time through the whole program: real PO files in a language folder beside a
 // stand-in executable, the start-up choice, the language box, the caption with the version, and
 // the shipped translations checked against the program's own texts.
+#include "Errors.h"
 #include "PoFile.h"
 #include "ProgramFixture.h"
 #include "Translator.h"
@@ -358,6 +359,8 @@ void TestLanguages::shippedTranslationsApplied()
     QCOMPARE(frmConnectionOptions->ui.BitBtn2->text(), po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
     QVERIFY(frmMain->ui.Label8->text().endsWith(QStringLiteral(QUORVEL_TRANSLATE_URL)));
     QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));
+    // The platform's own message follows the program's resource strings.
+    QCOMPARE(ETransportError(2, "x").message(), po->byIdentifier("ustrres.errorcommunication").arg(2).arg("x"));
     QCOMPARE(frmMain->windowTitle(), captionWith(po->byIdentifier("TfrmMain.Caption")));
     QVERIFY(english.size() > 50);
 }
