@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     }
 
     ui.Button4->click(); // Connect
-    ProgramFixture::idle(300);
+    ProgramFixture::idle(1300); // the robot clock is read once a second
     shoot(ui.TabSheet3, "options");
 
     ui.PageControl1->setCurrentWidget(ui.TabSheet2);
