@@ -8,6 +8,7 @@
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
 #include "uScanRules.h"
+#include "ustrres.h"
 
 #include <QFile>
 #include <QPainter>
@@ -17,7 +18,7 @@ bool TModuleMain::EnsureTestMode()
 {
     if (Robot->TestMode)
         return true;
-    if (!Dialogs::askYesCancel(QStringLiteral("Enable TestMode?")))
+    if (!Dialogs::askYesCancel(ustrres::asktestmode()))
         return false;
     actTestModeEnabled->execute();
     return true;
@@ -91,7 +92,7 @@ void TModuleMain::mnSavePictureClick()
     if (!Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), name))
         return;
     if (!frmMain->ScanPicture.save(name, "PNG"))
-        throw EQuorvelError(QStringLiteral("Cannot write the picture \"%1\"").arg(name));
+        throw EQuorvelError(ustrres::errorwritepicture().arg(name));
 }
 
 void TModuleMain::mnSaveScanClick()
@@ -103,5 +104,5 @@ void TModuleMain::mnSaveScanClick()
     const QByteArray bytes = ScanRules::csvOf(frmMain->ScanByAngle).toLatin1();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
-        throw EQuorvelError(QStringLiteral("Cannot write the scan \"%1\": %2").arg(name, file.errorString()));
+        throw EQuorvelError(ustrres::errorwritescan().arg(name, file.errorString()));
 }

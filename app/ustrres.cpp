@@ -18,6 +18,9 @@ const Entry kEntries[] = {
     {"errorwritelogfile", "Cannot write the log file \"%1\": %2"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
+    {"asktestmode", "Enable TestMode?"},
+    {"errorwritepicture", "Cannot write the picture \"%1\""},
+    {"errorwritescan", "Cannot write the scan \"%1\": %2"},
     {"errorschedulenotsevendays",
      "The schedule has fewer than seven days; the days before the missing one were saved."},
 };
@@ -91,6 +94,19 @@ QString errorcommunication()
 QString errorunknown()
 {
     return textOf("errorunknown");
+}
+
+QString asktestmode()
+{
+    return textOf("asktestmode");
+}
+QString errorwritepicture()
+{
+    return textOf("errorwritepicture");
+}
+QString errorwritescan()
+{
+    return textOf("errorwritescan");
 }
 
 QString byEnglish(const char* english)

@@ -20,6 +20,11 @@ QString erroropenlogfile();
 QString errorwritelogfile();
 QString errorcommunication();
 QString errorunknown();
+// The scanner's question before it switches test mode on, and its save failures ("%1" the file
+// name, "%2" the reason).
+QString asktestmode();
+QString errorwritepicture();
+QString errorwritescan();
 // The text in force for a resource string given by its English text; null when there is none.
 QString byEnglish(const char* english);
 // Saving the schedule met fewer than seven rows.
