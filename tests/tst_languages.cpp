@@ -111,6 +111,14 @@ private Q_SLOTS:
     void nothingClippedAtDesignSize();
 
 private:
+    // The shipped translation files, in place of the test's own, beside the stand-in executable.
+    void shipLanguages()
+    {
+        QDir(m_program.filePath("languages")).removeRecursively();
+        QDir().mkpath(m_program.filePath("languages"));
+        for (const QString& name : QDir(languages()).entryList({"*.po"}, QDir::Files))
+            QFile::copy(languages() + "/" + name, m_program.filePath("languages/" + name));
+    }
     QTemporaryDir m_program; // the stand-in executable's folder
     QString languageFile(const char* name) const { return m_program.filePath(QStringLiteral("languages/") + name); }
 };
@@ -331,11 +339,7 @@ void TestLanguages::shippedTranslationsApplied_data()
 void TestLanguages::shippedTranslationsApplied()
 {
     QFETCH(QString, code);
-    // The shipped folder beside the stand-in executable.
-    QDir(m_program.filePath("languages")).removeRecursively();
-    QDir().mkpath(m_program.filePath("languages"));
-    for (const QString& name : QDir(languages()).entryList({"*.po"}, QDir::Files))
-        QFile::copy(languages() + "/" + name, m_program.filePath("languages/" + name));
+    shipLanguages();
     ProgramFixture program;
     program.start();
     const QList<Translations::Item> english = Translations::collect();
@@ -377,10 +381,7 @@ void TestLanguages::nothingClippedAtDesignSize_data()
 void TestLanguages::nothingClippedAtDesignSize()
 {
     QFETCH(QString, code);
-    QDir(m_program.filePath("languages")).removeRecursively();
-    QDir().mkpath(m_program.filePath("languages"));
-    for (const QString& name : QDir(languages()).entryList({"*.po"}, QDir::Files))
-        QFile::copy(languages() + "/" + name, m_program.filePath("languages/" + name));
+    shipLanguages();
     ProgramFixture program;
     program.start();
     if (!code.isEmpty()) {
