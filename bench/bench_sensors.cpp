@@ -1,17 +1,23 @@
-// CPU time of one Sensors page refresh outside the robot's own time: the four replies the
-// simulator gives (sixty-odd rows) are captured once, then each run reads them, builds the
-// refresh's lines and merges them into the lines the grid keeps.
+// CPU time of one Sensors page refresh outside the robot's own time, on the real window
+// (offscreen): the replies the simulator gives are captured once, then each run reads the four
+// lists and the fuel gauge's reply, builds the refresh's lines, merges them into the grid and
+// repaints the grid's whole visible area (more than a refresh needs: only changed cells are
+// repainted in use). The two test modes' replies alternate, so every run changes values.
 //
-// Figures: median and 90th percentile of the thread's CPU time per refresh, over the runs. The
-// replies alternate between the test mode's two answers so that every run changes values.
-// Usage: bench_sensors [runs]   (default 2000)
+// Also, for comparison, the thread's CPU time of whole refreshes against the simulator over its
+// pseudo-terminal (the link's own work included, the waits for the robot not).
+// Figures: median and 90th percentile in ms. Usage: QT_QPA_PLATFORM=offscreen bench_sensors [runs]
 
+#include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
 #include "uNeatoRobot.h"
 #include "uSensors.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,53 +39,112 @@ struct Replies
     bool testMode = false;
 };
 
+void report(const char* what, std::vector<double> ms, int rows)
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%s (%d rows, %zu runs): median %.3f ms, p90 %.3f ms\n", what, rows, ms.size(),
+                ms[ms.size() / 2], ms[ms.size() * 9 / 10]);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(2, atoi(argv[1])) : 1000;
 
     SimProcess sim;
     if (!sim.start()) {
         std::fprintf(stderr, "simulator: %s\n", qPrintable(sim.errorText()));
         return 1;
     }
-    TRobotNeato robot;
-    TRobotConnect link;
-    link.RobotRef = &robot;
-    link.Init();
-    link.ConnectSerial(sim.linkPath());
-    link.Connected = true;
+    ProgramFixture program(
+        QStringLiteral("[MainForm]\ntextComPortN_Text=%1\nchAutoDetectPort_Checked=0\n").arg(sim.linkPath()));
+    program.start();
+    ModuleMain->TimerSensors->stop();
+    ModuleMain->TimerGetTime->stop();
+    ModuleMain->actConnectExecute();
+    if (!RobotConnect->Connected) {
+        std::fprintf(stderr, "not connected\n");
+        return 1;
+    }
     std::vector<Replies> sets;
     for (bool testMode : {false, true}) {
-        link.SendCommand(testMode ? QStringLiteral("TestMode On") : QStringLiteral("TestMode Off"));
-        sets.push_back({link.SendCommand(QStringLiteral("GetDigitalSensors")),
-                        link.SendCommand(QStringLiteral("GetAnalogSensors")),
-                        link.SendCommand(QStringLiteral("GetButtons")),
-                        link.SendCommand(QStringLiteral("GetCharger")),
-                        link.SendCommand(QStringLiteral("GetCharger")), testMode});
+        Robot->SetTestMode(testMode);
+        sets.push_back({RobotConnect->SendCommand(QStringLiteral("GetDigitalSensors")),
+                        RobotConnect->SendCommand(QStringLiteral("GetAnalogSensors")),
+                        RobotConnect->SendCommand(QStringLiteral("GetButtons")),
+                        RobotConnect->SendCommand(QStringLiteral("GetCharger")),
+                        RobotConnect->SendCommand(QStringLiteral("GetCharger")), testMode});
     }
-    link.SendCommand(QStringLiteral("TestMode Off"));
-    link.Disconnect();
+    Robot->SetTestMode(false);
+    frmMain->ui.PageControl1->setCurrentIndex(1);
+    ProgramFixture::idle(100);
 
-    Sensors::SensorLines grid;
-    std::vector<double> ms;
-    ms.reserve(size_t(runs));
-    int sink = 0; // keeps the results alive
+    QWidget* viewport = frmMain->ui.listSensors->viewport();
+    std::vector<double> shown;
     for (int i = 0; i < runs; ++i) {
         const Replies& r = sets[size_t(i % 2)];
         const double start = threadCpuMs();
         const NameValueList working = Sensors::refreshLines(
             TRobotNeato::parseBooleanList(r.digital), TRobotNeato::parseValueList(r.analog),
             TRobotNeato::parseBooleanList(r.buttons), TRobotNeato::parseChargerList(r.charger), r.testMode);
-        const int fuel = TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel));
-        const auto changes = grid.merge(working);
-        ms.push_back(threadCpuMs() - start);
-        sink += fuel + int(changes.size());
+        frmMain->ui.barFuelPercent->setValue(
+            TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel)));
+        frmMain->ShowSensorLines(working);
+        viewport->repaint();
+        shown.push_back(threadCpuMs() - start);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("sensor refresh, parse + merge (%d rows, %d runs): median %.4f ms, p90 %.4f ms (%d)\n",
-                grid.count(), runs, ms[ms.size() / 2], ms[ms.size() * 9 / 10], sink % 2);
+    report("sensor refresh outside I/O: parse + merge + repaint", shown, frmMain->ui.listSensors->rowCount());
+
+    // As in use: only the cells whose text changed are repainted (Qt repaints exactly those).
+    QTableWidget* grid = frmMain->ui.listSensors;
+    std::vector<double> dirty;
+    int changedCells = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Replies& r = sets[size_t(i % 2)];
+        QStringList before;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            before << grid->item(row, 1)->text();
+        double start = threadCpuMs();
+        const NameValueList working = Sensors::refreshLines(
+            TRobotNeato::parseBooleanList(r.digital), TRobotNeato::parseValueList(r.analog),
+            TRobotNeato::parseBooleanList(r.buttons), TRobotNeato::parseChargerList(r.charger), r.testMode);
+        frmMain->ui.barFuelPercent->setValue(
+            TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel)));
+        frmMain->ShowSensorLines(working);
+        double spent = threadCpuMs() - start;
+        QRegion region;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (row >= before.size() || before.at(row) != grid->item(row, 1)->text()) {
+                region += grid->visualItemRect(grid->item(row, 0)) | grid->visualItemRect(grid->item(row, 1));
+                ++changedCells;
+            }
+        }
+        start = threadCpuMs();
+        viewport->repaint(region);
+        spent += threadCpuMs() - start;
+        dirty.push_back(spent);
+    }
+    report("sensor refresh outside I/O: parse + merge + repaint of the changed rows", dirty,
+           grid->rowCount());
+    std::printf("  (%.1f rows changed per refresh)\n", double(changedCells) / runs);
+    std::vector<double> paintOnly;
+    for (int i = 0; i < runs; ++i) {
+        const double start = threadCpuMs();
+        viewport->repaint();
+        paintOnly.push_back(threadCpuMs() - start);
+    }
+    report("repaint of the whole visible grid alone", paintOnly, frmMain->ui.listSensors->rowCount());
+
+    std::vector<double> whole;
+    for (int i = 0; i < std::max(2, runs / 20); ++i) {
+        const double start = threadCpuMs();
+        ModuleMain->actSensorsExecute();
+        viewport->repaint();
+        whole.push_back(threadCpuMs() - start);
+    }
+    report("whole refresh against the simulator (link CPU included, waits not)", whole,
+           frmMain->ui.listSensors->rowCount());
     return 0;
 }

@@ -136,6 +136,15 @@ void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
     refresh();
     QCOMPARE(withoutClock(sim.loggedCommands()).size(), afterConnect + 15);
 
+    // While the arrow keys steer, a refresh hands the keyboard back to the page control.
+    frmMain->ui.chSensorAuto->setFocus();
+    refresh();
+    QVERIFY(frmMain->ui.chSensorAuto->hasFocus());
+    frmMain->RemoteControlOn = true;
+    refresh();
+    QVERIFY(frmMain->ui.PageControl1->hasFocus());
+    frmMain->RemoteControlOn = false;
+
     // Disconnected: the action is disabled and the tick does nothing.
     click(frmMain->ui.Button5);
     const int afterDisconnect = int(sim.loggedCommands().size());

@@ -10,18 +10,21 @@
 
 namespace {
 
-// Paints as the grid always does, then lets the page colour the cell over it.
+// The page colours a cell first; a cell it filled needs nothing of the grid's own painting, which
+// would only be painted over (and costs most of a refresh's time).
 class SensorCellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        bool filled = false;
         Guard::guarded([&] {
-            if (frmMain)
-                frmMain->listSensorsDrawCell(painter, index.column(), index.row(), option.rect, option.state);
+            filled = frmMain && frmMain->listSensorsDrawCell(painter, index.column(), index.row(),
+                                                             option.rect, option.state);
         });
+        if (!filled)
+            QStyledItemDelegate::paint(painter, option, index);
     }
 };
 
@@ -51,6 +54,8 @@ void TfrmMain::ShowSensorLines(const NameValueList& working)
             }
         } else {
             grid->item(c.row, 1)->setText(SensorGridLines.value(c.row));
+            // The name cell is coloured from the value too.
+            grid->update(grid->model()->index(c.row, 0));
         }
     }
 }
@@ -70,17 +75,16 @@ void TfrmMain::SensorSelection(int& top, int& bottom) const
         top = bottom = -1;
 }
 
-void TfrmMain::listSensorsDrawCell(QPainter* canvas, int col, int row, const QRect& rect, QStyle::State state)
+bool TfrmMain::listSensorsDrawCell(QPainter* canvas, int col, int row, const QRect& rect, QStyle::State state)
 {
-    Q_UNUSED(col);
     // Selected and focused cells keep the grid's own colours.
     if (state & (QStyle::State_Selected | QStyle::State_HasFocus))
-        return;
+        return false;
     if (row < 0 || row >= SensorGridLines.count())
-        return;
+        return false;
     const Sensors::Shade shade = Sensors::shadeOf(SensorGridLines.value(row));
     if (shade == Sensors::Shade::None)
-        return;
+        return false;
     const Sensors::Rgb rgb = Sensors::rgbOf(shade);
     const QString text = col == 0 ? SensorGridLines.name(row) : SensorGridLines.value(row);
     canvas->save(); // the brush in force before is back after the fill
@@ -88,6 +92,7 @@ void TfrmMain::listSensorsDrawCell(QPainter* canvas, int col, int row, const QRe
     canvas->setPen(ui.listSensors->palette().color(QPalette::Text));
     canvas->drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     canvas->restore();
+    return true;
 }
 
 void TfrmMain::chSensorAutoClick()
