@@ -1,18 +1,22 @@
 #include "uConnectText.h"
 
 #include "Errors.h"
+#include "TextHelpers.h"
+#include "uNeatoRobot.h"
+
 #include "ustrres.h"
+#include <QTime>
 
 namespace ConnectText {
 
 bool isTcpAddress(const QString& text)
 {
-    return text.left(4).toUpper() == QLatin1String("TCP:");
+    return Text::equalsAsciiCaseless(QStringView(text).left(4), u"TCP:");
 }
 
 void splitTcpAddress(const QString& text, QString& host, quint16& port)
 {
-    port = 21;
+    port = kDefaultTcpPort;
     const qsizetype colon = text.indexOf(QLatin1Char(':'), 4);
     if (colon < 0) {
         host = text.mid(4, 1000);
@@ -37,6 +41,14 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
     if (accessDenied)
         message += QLatin1Char('\r') + ustrres::errorportaccessdenied();
     return message;
+}
+
+QString clockText(double dayFraction)
+{
+    if (dayFraction < 0)
+        return QString();
+    const qint64 ms = qint64(dayFraction * TRobotNeato::msPerDay + 0.5) % TRobotNeato::msPerDay;
+    return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString setTimeCommand(const QDateTime& now)

@@ -8,6 +8,11 @@ class ETransportError;
 // Texts the Options page turns into robot actions and back, kept free of widgets.
 namespace ConnectText {
 
+// The bridge's port when the address names none.
+constexpr quint16 kDefaultTcpPort = 21;
+// A battery at this voltage or above is good enough for the recovery steps.
+constexpr double kGoodBatteryVolts = 12.0;
+
 // True when text names a TCP bridge: its first four characters, upper-cased, are "TCP:".
 bool isTcpAddress(const QString& text);
 // Splits a "TCP:" address: host up to the next ":" after the prefix, port after it; 21 when
@@ -19,6 +24,10 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
 // The same, with a last line naming the dialout group when accessDenied (the device is there but
 // this user may not open it: the one cause every new Linux user meets).
 QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied);
+// The clock's text "HH:mm:ss" for a time of day given as a fraction of a day (as the robot's
+// reply is read), rounded to the nearest millisecond first: a reply read back as a hair under a
+// whole second is still that second. Empty for a negative fraction (no reading).
+QString clockText(double dayFraction);
 // "SetTime Day d Hour h Min m Sec s" for one reading of the local clock (Sunday is day 0).
 QString setTimeCommand(const QDateTime& now);
 

@@ -3,6 +3,8 @@
 #include "ustrres.h"
 
 #include "Errors.h"
+#include "TextHelpers.h"
+#include "VirtualKeys.h"
 
 #include <QFile>
 
@@ -13,41 +15,10 @@ QString separatorLine()
     return QString(48, QLatin1Char('=')) + QStringLiteral("\r\n");
 }
 
-QString trimControl(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= 0x20)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(start, end - start);
-}
-
-namespace {
-// Only the ASCII letters fold; other characters compare as they are.
-bool equalsAsciiCaseless(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= 'a' && x <= 'z')
-            x -= 32;
-        if (y >= 'a' && y <= 'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 void pushHistory(QStringList& history, const QString& command)
 {
     for (qsizetype i = 0; i < history.size(); ++i) {
-        if (equalsAsciiCaseless(history.at(i), command)) {
+        if (Text::equalsAsciiCaseless(history.at(i), command)) {
             history.removeAt(i);
             break;
         }
@@ -68,6 +39,13 @@ QString ownAnswer(const QString& command, const QTime& now)
     if (command == QLatin1String("-") || command == QLatin1String("="))
         return separatorLine();
     return QString();
+}
+
+int slotOfKey(int virtualKey)
+{
+    if (virtualKey < VK::F4 || virtualKey > VK::F9)
+        return 0;
+    return virtualKey - VK::F4 + kFirstSlot;
 }
 
 bool repeatTick(qint32 period, qint32& counter)

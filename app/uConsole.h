@@ -7,14 +7,15 @@
 // The command console's rules, kept free of widgets.
 namespace Console {
 
+// The six command slots are numbered 4 to 9, as the F-keys F4 to F9 that run them.
+constexpr int kFirstSlot = 4;
+constexpr int kLastSlot = 9;
+
 constexpr int kHistoryMax = 30;
 constexpr int kConsoleMaxLines = 1000;
 
 // 48 "=" and CR LF, written after answers and for "-" and "=".
 QString separatorLine();
-
-// Removes every character of code 0x20 or lower from both ends.
-QString trimControl(const QString& text);
 
 // Moves command to the top of history: an earlier entry equal to it ignoring the case of ASCII
 // letters is removed first; then the list is cut to the newest kHistoryMax entries.
@@ -22,6 +23,9 @@ void pushHistory(QStringList& history, const QString& command);
 
 // The program's own answer to "!time", "!test", "-" and "="; null for every other command.
 QString ownAnswer(const QString& command, const QTime& now);
+
+// The slot a key code runs: F4 to F9 give 4 to 9; 0 for every other key.
+int slotOfKey(int virtualKey);
 
 // Repeat rule of one slot at one tick: true when the slot runs now. A period p runs every
 // p + 1 ticks; the counter is never reset by a change of period.

@@ -11,12 +11,9 @@ void TModuleMain::TimerGetTimeTimer()
 {
     if (!RobotConnect || !RobotConnect->Connected)
         return;
-    const double t = Robot->GetTime();
-    if (t == -1)
-        return;
-    const int ms = int(t * 86400000.0 + 0.5);
-    frmMain->ui.lbRobotTime->setText(
-        QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm:ss")));
+    const QString text = ConnectText::clockText(Robot->GetTime());
+    if (!text.isEmpty())
+        frmMain->ui.lbRobotTime->setText(text);
 }
 
 void TModuleMain::actSetCurrentTimeExecute()

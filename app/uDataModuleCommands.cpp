@@ -1,5 +1,6 @@
 // Commands page, controller side: running a command slot and the repeat timer.
 #include "Guard.h"
+#include "TextHelpers.h"
 #include "uConnectionStream.h"
 #include "uConsole.h"
 #include "uDataModule.h"
@@ -12,16 +13,16 @@
 
 void TModuleMain::RunCommandSlot(int slot)
 {
-    if (slot < 4 || slot > 9 || !frmMain)
+    if (slot < Console::kFirstSlot || slot > Console::kLastSlot || !frmMain)
         return;
     auto& ui = frmMain->ui;
-    const QString command = Console::trimControl(frmMain->CmdBoxes[slot]->currentText());
+    const QString command = Text::trimControl(frmMain->CmdBoxes[slot]->currentText());
     if (command.isEmpty())
         return;
 
     QStringList history = frmMain->CommandHistory();
     Console::pushHistory(history, command);
-    frmMain->ShareCommandHistory(history, 4);
+    frmMain->ShareCommandHistory(history, Console::kFirstSlot);
 
     QString answer = Console::ownAnswer(command, QTime::currentTime());
     if (answer.isNull() && RobotConnect && RobotConnect->Connected)
@@ -72,7 +73,7 @@ void TModuleMain::TimerRunCmdTimer()
 {
     if (!frmMain)
         return;
-    for (int slot = 4; slot <= 9; ++slot) {
+    for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
         // Each slot reports its own failure; the slots after it still get their tick.
         if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
             Guard::guarded([this, slot] { RunCommandSlot(slot); });

@@ -18,7 +18,7 @@ void TModuleMain::actConnectExecute()
 
     if (!ui.chAutoDetectPort->isChecked() && ConnectText::isTcpAddress(text)) {
         QString host;
-        quint16 port = 21;
+        quint16 port = ConnectText::kDefaultTcpPort;
         ConnectText::splitTcpAddress(text, host, port);
         try {
             RobotConnect->ConnectTcp(host, port);
@@ -51,7 +51,7 @@ void TModuleMain::actConnectExecute()
     ui.textVersion->setPlainText(version);
 
     ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
-    frmMain->BatteryVoltageOk = Robot->GetBatteryVoltage() >= 12.0;
+    frmMain->BatteryVoltageOk = Robot->GetBatteryVoltage() >= ConnectText::kGoodBatteryVolts;
     ui.lbWarnLowVoltage->setVisible(!frmMain->BatteryVoltageOk);
 
     actGetSchedule->execute();

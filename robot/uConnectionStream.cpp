@@ -3,6 +3,7 @@
 #include "BlockSerial.h"
 #include "Errors.h"
 #include "TcpBlockSocket.h"
+#include "TextHelpers.h"
 #include "uNeatoRobot.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@ namespace {
 constexpr char ctrlZ = 0x1A;
 constexpr char lineFeed = 0x0A;
 constexpr char carriageReturn = 0x0D;
-
-QString asciiUpper(const QString& text)
-{
-    QString upper = text;
-    for (QChar& c : upper) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return upper;
-}
 
 } // namespace
 
@@ -101,22 +92,11 @@ void TRobotConnect::Disconnect()
     Connected = false;
 }
 
-QString TRobotConnect::trimCommand(const QString& command)
-{
-    qsizetype begin = 0;
-    qsizetype end = command.size();
-    while (begin < end && command.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && command.at(end - 1).unicode() <= 0x20)
-        --end;
-    return command.mid(begin, end - begin);
-}
-
 void TRobotConnect::trackTestMode(const QString& command)
 {
     if (!RobotRef)
         return;
-    const QString upper = asciiUpper(command);
+    const QString upper = Text::asciiUpper(command);
     if (upper == QLatin1String("TESTMODE ON"))
         RobotRef->TestMode = true;
     else if (upper == QLatin1String("TESTMODE OFF"))
@@ -139,7 +119,8 @@ QString TRobotConnect::SendCommand(const QString& command)
     Busy = true;
     const auto notBusy = qScopeGuard([this] { Busy = false; });
 
-    const QString trimmed = trimCommand(command);
+    // The command as sent: characters up to blank (0x20) removed from both ends.
+    const QString trimmed = Text::trimControl(command);
     // Follows what was asked, before it goes out, whatever the robot answers.
     trackTestMode(trimmed);
     // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.

@@ -53,8 +53,6 @@ public:
     // What SendCommand makes of a raw reply: a final Ctrl-Z removed, CR LF supplied when a
     // non-empty text does not end in LF.
     static QString finishReply(QString reply);
-    // The command as sent: characters up to blank (0x20) removed from both ends.
-    static QString trimCommand(const QString& command);
 
     // Serial line settings and deadlines of one exchange, in milliseconds.
     static constexpr int baudRate = 57600;

@@ -162,7 +162,7 @@ double TRobotNeato::timeOfReply(const QString& reply)
     const int second = field(3);
     if (hour >= 24 || minute >= 60 || second >= 60)
         return -1;
-    return (hour * 3600000 + minute * 60000 + second * 1000) / 86400000.0;
+    return (hour * 3600000 + minute * 60000 + second * 1000) / double(msPerDay);
 }
 
 bool TRobotNeato::toDecimalInt(const QString& text, int* value)

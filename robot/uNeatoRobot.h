@@ -45,6 +45,7 @@ public:
     // "VBattV" of a charger list in volts ("." decimal separator, any locale); 0 when unreadable.
     static double batteryVoltageOf(const NameValueList& charger);
     // Time of day of a GetTime reply as a fraction of a day, or -1.
+    static constexpr int msPerDay = 86400000;
     static double timeOfReply(const QString& reply);
 
     // Strict decimal integer: optional "+" or "-", then ASCII digits, nothing else, within int.

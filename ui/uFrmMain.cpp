@@ -69,12 +69,9 @@ void TfrmMain::FormCreate()
     InitialCaption = windowTitle();
     ui.PageControl1->setCurrentIndex(0);
 
-    QComboBox* const cmd[] = {ui.edCmd4, ui.edCmd5, ui.edCmd6, ui.edCmd7, ui.edCmd8, ui.edCmd9};
-    QComboBox* const rep[] = {ui.cbRepeatTime4, ui.cbRepeatTime5, ui.cbRepeatTime6,
-                              ui.cbRepeatTime7, ui.cbRepeatTime8, ui.cbRepeatTime9};
-    for (int slot = 4; slot <= 9; ++slot) {
-        CmdBoxes[slot] = cmd[slot - 4];
-        RepeatBoxes[slot] = rep[slot - 4];
+    for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
+        CmdBoxes[slot] = slotControl<QComboBox>("edCmd", slot);
+        RepeatBoxes[slot] = slotControl<QComboBox>("cbRepeatTime", slot);
     }
     LdsRotationOn = false;
 }

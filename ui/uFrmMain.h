@@ -2,6 +2,7 @@
 
 #include "IniPropStorage.h"
 #include "uArrayAsPHP.h"
+#include "uConsole.h"
 #include "uDriveRules.h"
 #include "uSchedule.h"
 #include "uSensors.h"
@@ -40,11 +41,17 @@ public:
     TDriveState DriveState = Stopped;
     int DriveSpeed = 0;
 
-    // Command slots 4..9 (index by slot number; 0..3 unused).
-    std::array<QComboBox*, 10> CmdBoxes{};
-    std::array<QComboBox*, 10> RepeatBoxes{};
-    std::array<qint32, 10> RepeatPeriods{};
-    std::array<qint32, 10> RepeatCounters{};
+    // Command slots kFirstSlot..kLastSlot, indexed by slot number (the indexes below unused).
+    template <typename T> using SlotTable = std::array<T, Console::kLastSlot + 1>;
+    SlotTable<QComboBox*> CmdBoxes{};
+    SlotTable<QComboBox*> RepeatBoxes{};
+    SlotTable<qint32> RepeatPeriods{};
+    SlotTable<qint32> RepeatCounters{};
+    // The control of a slot by its name: slotControl<QComboBox>("edCmd", 4) is edCmd4.
+    template <typename Control> Control* slotControl(const char* prefix, int slot) const
+    {
+        return findChild<Control*>(QLatin1String(prefix) + QString::number(slot));
+    }
 
     std::array<ArrOfStr, 360> ScanByAngle;
 

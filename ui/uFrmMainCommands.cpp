@@ -12,17 +12,13 @@
 
 void TfrmMain::connectCommandsPage()
 {
-    QPushButton* const runButtons[] = {ui.btnCmd4, ui.btnCmd5, ui.btnCmd6,
-                                       ui.btnCmd7, ui.btnCmd8, ui.btnCmd9};
-    for (int i = 0; i < 6; ++i) {
-        QPushButton* b = runButtons[i];
-        b->setProperty("tag", 4 + i);
+    for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
+        QPushButton* b = slotControl<QPushButton>("btnCmd", slot);
+        b->setProperty("tag", slot);
         connect(b, &QPushButton::clicked, this, Guard::wrap([this, b] { btnSendCmdClick(b); }));
-    }
-    QComboBox* const cmdBoxes[] = {ui.edCmd4, ui.edCmd5, ui.edCmd6, ui.edCmd7, ui.edCmd8, ui.edCmd9};
-    for (int i = 0; i < 6; ++i) {
-        QComboBox* box = cmdBoxes[i];
-        box->setProperty("tag", 4 + i);
+
+        QComboBox* box = slotControl<QComboBox>("edCmd", slot);
+        box->setProperty("tag", slot);
         // The history is ours: Enter must not add items on its own.
         box->setInsertPolicy(QComboBox::NoInsert);
         // When editing finishes (Enter, leaving the box) the box selects the item that matches its
@@ -38,15 +34,12 @@ void TfrmMain::connectCommandsPage()
             edCmd_KeyUp(box, key);
             return key == 0;
         });
-    }
-    QComboBox* const repeatBoxes[] = {ui.cbRepeatTime4, ui.cbRepeatTime5, ui.cbRepeatTime6,
-                                      ui.cbRepeatTime7, ui.cbRepeatTime8, ui.cbRepeatTime9};
-    for (int i = 0; i < 6; ++i) {
-        QComboBox* box = repeatBoxes[i];
-        box->setProperty("tag", 4 + i);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        connect(box, &QComboBox::currentTextChanged, this,
-                Guard::wrap([this, box] { cbRepeatTimeChange(box); }));
+
+        QComboBox* repeat = slotControl<QComboBox>("cbRepeatTime", slot);
+        repeat->setProperty("tag", slot);
+        repeat->setInsertPolicy(QComboBox::NoInsert);
+        connect(repeat, &QComboBox::currentTextChanged, this,
+                Guard::wrap([this, repeat] { cbRepeatTimeChange(repeat); }));
     }
     connect(ui.chSaveLogToFile, &QCheckBox::toggled, this, Guard::wrap([this] { chSaveLogToFileClick(); }));
     connect(ui.btnSelectLogFileName, &QPushButton::clicked, this,
@@ -66,15 +59,15 @@ void TfrmMain::edCmd_KeyUp(QObject* sender, int& key)
 
 void TfrmMain::FormKeyUp(int& key, Qt::KeyboardModifiers)
 {
-    if (key >= 115 && key <= 120 && ModuleMain)
-        ModuleMain->RunCommandSlot(key - 111);
+    if (const int slot = Console::slotOfKey(key); slot && ModuleMain)
+        ModuleMain->RunCommandSlot(slot);
 }
 
 void TfrmMain::cbRepeatTimeChange(QObject* sender)
 {
     auto* box = qobject_cast<QComboBox*>(sender);
     const int slot = sender->property("tag").toInt();
-    if (box && slot >= 4 && slot <= 9)
+    if (box && slot >= Console::kFirstSlot && slot <= Console::kLastSlot)
         RepeatPeriods[slot] = Console::repeatPeriodOf(box->currentText());
 }
 
@@ -94,14 +87,14 @@ void TfrmMain::btnSelectLogFileNameClick()
 QStringList TfrmMain::CommandHistory() const
 {
     QStringList history;
-    for (int i = 0; i < CmdBoxes[4]->count(); ++i)
-        history << CmdBoxes[4]->itemText(i);
+    for (int i = 0; i < CmdBoxes[Console::kFirstSlot]->count(); ++i)
+        history << CmdBoxes[Console::kFirstSlot]->itemText(i);
     return history;
 }
 
 void TfrmMain::ShareCommandHistory(const QStringList& history, int firstSlot)
 {
-    for (int slot = firstSlot; slot <= 9; ++slot) {
+    for (int slot = firstSlot; slot <= Console::kLastSlot; ++slot) {
         QComboBox* box = CmdBoxes[slot];
         // Refilling the list must not change what the user has typed in the box.
         const QString text = box->currentText();

@@ -1,5 +1,7 @@
 #include "IniPropStorage.h"
 
+#include "TextHelpers.h"
+
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
@@ -31,20 +33,9 @@ bool isComment(char c)
 }
 
 // SimpleIni's default comparison: only ASCII letters fold.
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool sameName(const QByteArray& a, const QByteArray& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiLower(a.at(i)) != asciiLower(b.at(i)))
-            return false;
-    }
-    return true;
+    return Text::equalsAsciiCaseless(QByteArrayView(a), QByteArrayView(b));
 }
 
 struct Entry
@@ -244,17 +235,6 @@ void replaceKeys(QByteArray& text, const QByteArray& section, const QList<QByteA
     text.insert(firstKey, block);
 }
 
-QString trimmed(const QString& s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && s.at(last - 1).unicode() <= 0x20)
-        --last;
-    return s.mid(first, last - first);
-}
-
 // A value must stay on its line.
 QByteArray encoded(const QString& s)
 {
@@ -338,7 +318,7 @@ bool TIniPropStorage::hasValue(const QString& key) const
 QString TIniPropStorage::readString(const QString& key, const QString& defaultValue) const
 {
     const char* raw = rawValue(m_sectionName.toUtf8(), key.toUtf8());
-    return raw ? trimmed(QString::fromUtf8(raw)) : defaultValue;
+    return raw ? Text::trimControl(QString::fromUtf8(raw)) : defaultValue;
 }
 
 int TIniPropStorage::readInteger(const QString& key, int defaultValue) const
@@ -353,7 +333,7 @@ bool TIniPropStorage::readBoolean(const QString& key, bool defaultValue) const
 
 void TIniPropStorage::writeString(const QString& key, const QString& value)
 {
-    setValue(m_text, m_sectionName.toUtf8(), key.toUtf8(), encoded(trimmed(value)));
+    setValue(m_text, m_sectionName.toUtf8(), key.toUtf8(), encoded(Text::trimControl(value)));
     reparse();
 }
 
@@ -376,7 +356,7 @@ QStringList TIniPropStorage::readStrings(const QString& sectionSuffix) const
 {
     const QByteArray section = listSection(sectionSuffix);
     const char* rawCount = rawValue(section, QByteArrayLiteral("Count"));
-    const int count = rawCount ? qMin(toInteger(trimmed(QString::fromUtf8(rawCount))), MaxStrings) : 0;
+    const int count = rawCount ? qMin(toInteger(Text::trimControl(QString::fromUtf8(rawCount))), MaxStrings) : 0;
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const char* raw = rawValue(section, QByteArrayLiteral("Item") + QByteArray::number(i));
