@@ -12,14 +12,69 @@
 #include "uLanguage.h"
 #include "ustrres.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QTimer>
 
 TModuleMain* ModuleMain = nullptr;
 
 namespace {
+
 const QString kRobot = QStringLiteral("robot");
-}
+
+// One action of ActionList1. controls: the object names of the window's buttons and check boxes
+// bound to it, separated by blanks.
+struct ActionRow
+{
+    TAction* TModuleMain::*field;
+    const char* name;
+    const char* category;
+    const char* caption;
+    const char* hint;
+    bool autoCheck;
+    void (TModuleMain::*execute)();
+    void (TModuleMain::*update)(TAction* sender);
+    const char* controls;
+};
+
+using M = TModuleMain;
+// In the order of the list.
+const ActionRow kActions[] = {
+    {&M::actScan, "actScan", "robot", "", "", false, &M::actScanExecute, nullptr, ""},
+    {&M::actSensors, "actSensors", "robot", "", "", false, &M::actSensorsExecute, nullptr, ""},
+    {&M::actConnect, "actConnect", "gui", "Connect", "", false, &M::actConnectExecute, &M::actConnectUpdate,
+     "Button4"},
+    {&M::actDisconnect, "actDisconnect", "robot", "Disconnect", "", false, &M::actDisconnectExecute, nullptr,
+     "Button5"},
+    {&M::actSetSchedule, "actSetSchedule", "robot", "Save Schedule", "", false, &M::actSetScheduleExecute,
+     nullptr, "btnSetSchedule"},
+    {&M::actGetSchedule, "actGetSchedule", "robot", "Load schedule", "Load schedule", false,
+     &M::actGetScheduleExecute, nullptr, "btnLoadSh"},
+    {&M::actSetCurrentTime, "actSetCurrentTime", "robot", "Set time to Neato from computer", "", false,
+     &M::actSetCurrentTimeExecute, nullptr, "btnTimeUpdate"},
+    {&M::actScanLDS, "actScanLDS", "testmode", "Scan LDS", "", false, &M::actScanLDSExecute, nullptr,
+     "chkScanLDS chLidar"},
+    {&M::actRemoteControl, "actRemoteControl", "testmode", "Remote Control (push arrows)", "", false,
+     &M::actRemoteControlExecute, nullptr, "chRemoteControl"},
+    {&M::actChrSet100PercentBattery, "actChrSet100PercentBattery", "robor_chr", "Set 100% Battery", "", false,
+     &M::actChrSet100PercentBatteryExecute, &M::actChrCheck, "btnSet100PercentBattery"},
+    {&M::actChrEnableVaccum, "actChrEnableVaccum", "robor_chr", "Enable Vaccum Motor and Disconnect", "",
+     false, &M::actChrEnableVaccumExecute, &M::actChrCheck, "btnEnableVaccum"},
+    {&M::actChrEnableBrush, "actChrEnableBrush", "robor_chr", "Enable Brush Motor and Disconnect", "", false,
+     &M::actChrEnableBrushExecute, &M::actChrCheck, "btnEnableBrush"},
+    {&M::actCopySensorData, "actCopySensorData", "gui", "copy all", "", false, &M::actCopySensorDataExecute,
+     nullptr, "Button6"},
+    {&M::actGetLifeStatLog, "actGetLifeStatLog", "robot", "Get Log", "", false, &M::actGetLifeStatLogExecute,
+     nullptr, "BitBtn1"},
+    {&M::actTestModeEnabled, "actTestModeEnabled", "robot", "Test mode enabled", "", true,
+     &M::actTestModeEnabledExecute, nullptr, "chTestMode chButtonTest"},
+    // No execute handler: it lends the Run buttons their caption and enabled state only.
+    {&M::actBtnSendCmd, "actBtnSendCmd", "robot", "Run", "", false, nullptr, nullptr,
+     "btnCmd4 btnCmd5 btnCmd6 btnCmd7 btnCmd8 btnCmd9"},
+    {&M::actInitProgram, "actInitProgram", "system", "", "", false, &M::actInitProgramExecute, nullptr, ""},
+};
+
+} // namespace
 
 bool TSaveDialog::Execute()
 {
@@ -38,55 +93,25 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
     ActionList1 = new TActionList(QStringLiteral("ActionList1"), this);
     ActionList1->onUpdate = [this](TAction* a, bool& handled) { ActionList1Update(a, handled); };
 
-    using M = TModuleMain;
-    actScan = makeAction(QStringLiteral("actScan"), kRobot, QString(), &M::actScanExecute);
-    actSensors = makeAction(QStringLiteral("actSensors"), kRobot, QString(), &M::actSensorsExecute);
-    actConnect = makeAction(QStringLiteral("actConnect"), QStringLiteral("gui"), QStringLiteral("Connect"),
-                            &M::actConnectExecute);
-    actConnect->onUpdate = [this] { actConnectUpdate(); };
-    actDisconnect = makeAction(QStringLiteral("actDisconnect"), kRobot, QStringLiteral("Disconnect"),
-                               &M::actDisconnectExecute);
-    actSetSchedule = makeAction(QStringLiteral("actSetSchedule"), kRobot, QStringLiteral("Save Schedule"),
-                                &M::actSetScheduleExecute);
-    actGetSchedule = makeAction(QStringLiteral("actGetSchedule"), kRobot, QStringLiteral("Load schedule"),
-                                &M::actGetScheduleExecute);
-    actGetSchedule->setHint(QStringLiteral("Load schedule"));
-    actSetCurrentTime =
-        makeAction(QStringLiteral("actSetCurrentTime"), kRobot,
-                   QStringLiteral("Set time to Neato from computer"), &M::actSetCurrentTimeExecute);
-    actScanLDS = makeAction(QStringLiteral("actScanLDS"), QStringLiteral("testmode"),
-                            QStringLiteral("Scan LDS"), &M::actScanLDSExecute);
-    actRemoteControl =
-        makeAction(QStringLiteral("actRemoteControl"), QStringLiteral("testmode"),
-                   QStringLiteral("Remote Control (push arrows)"), &M::actRemoteControlExecute);
-    actChrSet100PercentBattery =
-        makeAction(QStringLiteral("actChrSet100PercentBattery"), QStringLiteral("robor_chr"),
-                   QStringLiteral("Set 100% Battery"), &M::actChrSet100PercentBatteryExecute);
-    actChrEnableVaccum =
-        makeAction(QStringLiteral("actChrEnableVaccum"), QStringLiteral("robor_chr"),
-                   QStringLiteral("Enable Vaccum Motor and Disconnect"), &M::actChrEnableVaccumExecute);
-    actChrEnableBrush =
-        makeAction(QStringLiteral("actChrEnableBrush"), QStringLiteral("robor_chr"),
-                   QStringLiteral("Enable Brush Motor and Disconnect"), &M::actChrEnableBrushExecute);
-    for (TAction* a : {actChrSet100PercentBattery, actChrEnableVaccum, actChrEnableBrush})
-        a->onUpdate = [this, a] { actChrCheck(a); };
-    actCopySensorData = makeAction(QStringLiteral("actCopySensorData"), QStringLiteral("gui"),
-                                   QStringLiteral("copy all"), &M::actCopySensorDataExecute);
-    actGetLifeStatLog = makeAction(QStringLiteral("actGetLifeStatLog"), kRobot, QStringLiteral("Get Log"),
-                                   &M::actGetLifeStatLogExecute);
-    actTestModeEnabled = makeAction(QStringLiteral("actTestModeEnabled"), kRobot,
-                                    QStringLiteral("Test mode enabled"), &M::actTestModeEnabledExecute);
-    actTestModeEnabled->setAutoCheck(true);
-    actBtnSendCmd = makeAction(QStringLiteral("actBtnSendCmd"), kRobot, QStringLiteral("Run"), nullptr);
-    actInitProgram = makeAction(QStringLiteral("actInitProgram"), QStringLiteral("system"), QString(),
-                                &M::actInitProgramExecute);
+    for (const ActionRow& row : kActions) {
+        auto* a = new TAction(QLatin1String(row.name), ActionList1);
+        a->setCategory(QLatin1String(row.category));
+        a->setCaption(QString::fromUtf8(row.caption));
+        if (*row.hint)
+            a->setHint(QString::fromUtf8(row.hint));
+        a->setAutoCheck(row.autoCheck);
+        if (row.execute)
+            a->onExecute = [this, execute = row.execute] { (this->*execute)(); };
+        if (row.update)
+            a->onUpdate = [this, a, update = row.update] { (this->*update)(a); };
+        this->*row.field = a;
+    }
 
     auto makeTimer = [this](const char* name, int interval, bool running, void (TModuleMain::*handler)()) {
         auto* t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this,
-                [this, handler] { Guard::guarded([this, handler] { (this->*handler)(); }); });
+        connect(t, &QTimer::timeout, this, Guard::wrap([this, handler] { (this->*handler)(); }));
         if (running)
             t->start();
         return t;
@@ -105,7 +130,7 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     mnCopy = PopupMenu1->addAction(QStringLiteral("Copy"));
     mnCopy->setObjectName(QStringLiteral("mnCopy"));
-    connect(mnCopy, &QAction::triggered, this, [this] { Guard::guarded([this] { mnCopyClick(); }); });
+    connect(mnCopy, &QAction::triggered, this, Guard::wrap([this] { mnCopyClick(); }));
 
     // Repairers share scans when they ask for help: the picture as shown, the readings as a table.
     PopupMenuScan = new QMenu();
@@ -133,40 +158,20 @@ TModuleMain::~TModuleMain()
         ModuleMain = nullptr;
 }
 
-TAction* TModuleMain::makeAction(const QString& name, const QString& category, const QString& caption,
-                                 void (TModuleMain::*execute)())
-{
-    auto* a = new TAction(name, ActionList1);
-    a->setCategory(category);
-    a->setCaption(caption);
-    if (execute)
-        a->onExecute = [this, execute] { (this->*execute)(); };
-    return a;
-}
-
 void TModuleMain::bindToMainWindow()
 {
     if (!frmMain)
         return;
-    auto& ui = frmMain->ui;
-    actConnect->bind(ui.Button4);
-    actDisconnect->bind(ui.Button5);
-    actSetSchedule->bind(ui.btnSetSchedule);
-    actGetSchedule->bind(ui.btnLoadSh);
-    actSetCurrentTime->bind(ui.btnTimeUpdate);
-    actScanLDS->bind(ui.chkScanLDS);
-    actScanLDS->bind(ui.chLidar);
-    actRemoteControl->bind(ui.chRemoteControl);
-    actChrSet100PercentBattery->bind(ui.btnSet100PercentBattery);
-    actChrEnableVaccum->bind(ui.btnEnableVaccum);
-    actChrEnableBrush->bind(ui.btnEnableBrush);
-    actCopySensorData->bind(ui.Button6);
-    actGetLifeStatLog->bind(ui.BitBtn1);
-    actTestModeEnabled->bind(ui.chTestMode);
-    actTestModeEnabled->bind(ui.chButtonTest);
-    for (QPushButton* b : {ui.btnCmd4, ui.btnCmd5, ui.btnCmd6, ui.btnCmd7, ui.btnCmd8, ui.btnCmd9})
-        actBtnSendCmd->bind(b);
+    for (const ActionRow& row : kActions) {
+        const QStringList names =
+            QString::fromLatin1(row.controls).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& name : names) {
+            if (auto* control = frmMain->findChild<QAbstractButton*>(name))
+                (this->*row.field)->bind(control);
+        }
+    }
 
+    auto& ui = frmMain->ui;
     ui.listSensors->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.listSensors, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Guard::guarded([&] { PopupMenu1->popup(frmMain->ui.listSensors->viewport()->mapToGlobal(pos)); });
@@ -212,7 +217,7 @@ void TModuleMain::ActionList1Update(TAction* action, bool& handled)
     }
 }
 
-void TModuleMain::actConnectUpdate()
+void TModuleMain::actConnectUpdate(TAction*)
 {
     actConnect->setEnabled(!(RobotConnect && RobotConnect->Connected));
 }

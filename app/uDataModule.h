@@ -71,7 +71,7 @@ public:
     void FormCreate();
     void actInitProgramExecute();
     void ActionList1Update(TAction* action, bool& handled);
-    void actConnectUpdate();
+    void actConnectUpdate(TAction* sender);
 
     // uDataModuleConnect.cpp (Options page): connecting, leaving, the test-mode switch.
     void actConnectExecute();
@@ -125,8 +125,6 @@ signals:
     void SensorsRefreshed(const NameValueList& values);
 
 private:
-    TAction* makeAction(const QString& name, const QString& category, const QString& caption,
-                        void (TModuleMain::*execute)());
     void bindToMainWindow();
     static QImage drawRobotIcon();
 };

@@ -1,6 +1,7 @@
-// Port box texts, the open-failure message and the set-time command.
+// Port box texts, the open-failure message, the clock's text and the set-time command.
 #include "Errors.h"
 #include "uConnectText.h"
+#include "uNeatoRobot.h"
 #include "ustrres.h"
 
 #include <QtTest>
@@ -12,6 +13,8 @@ private Q_SLOTS:
     void tcpAddress_data();
     void tcpAddress();
     void openFailureMessage();
+    void clockText_data();
+    void clockText();
     void setTimeCommand_data();
     void setTimeCommand();
 };
@@ -73,6 +76,38 @@ void TestConnectText::openFailureMessage()
     ustrres::resetToEnglish();
 }
 
+void TestConnectText::clockText_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("text");
+    // 11 s and 22 s are seconds whose fraction of a day reads back a hair under the whole
+    // second (10.999... s): without rounding the clock would show one second early.
+    QTest::newRow("11 s after midnight") << "Sunday 00:00:11\r\n"
+                                         << "00:00:11";
+    QTest::newRow("22 s after midnight") << "Sunday 0:00:22\r\n"
+                                         << "00:00:22";
+    QTest::newRow("real reply, hour not padded") << "Sunday 6:28:22\r\n"
+                                                 << "06:28:22";
+    QTest::newRow("last second of the day") << "Saturday 23:59:59\r\n"
+                                            << "23:59:59";
+    QTest::newRow("midnight") << "Monday 00:00:00\r\n"
+                              << "00:00:00";
+    QTest::newRow("noon") << "Monday 12:00:00\r\n"
+                          << "12:00:00";
+    QTest::newRow("unreadable: no text") << "garbage\r\n"
+                                         << "";
+    QTest::newRow("unreadable: hour 24") << "Sunday 24:00:00\r\n"
+                                         << "";
+}
+
+// The robot's reply through the query's parser to the text the clock label shows.
+void TestConnectText::clockText()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, text);
+    QCOMPARE(ConnectText::clockText(TRobotNeato::timeOfReply(reply)), text);
+}
+
 void TestConnectText::setTimeCommand_data()
 {
     QTest::addColumn<QDateTime>("now");
@@ -91,6 +126,10 @@ void TestConnectText::setTimeCommand()
     QFETCH(QDateTime, now);
     QFETCH(QString, command);
     QCOMPARE(ConnectText::setTimeCommand(now), command);
+    // What the robot is told reads back as the same time of day.
+    const QString reply = QStringLiteral("Sunday %1\r\n").arg(now.time().toString(QStringLiteral("H:mm:ss")));
+    QCOMPARE(ConnectText::clockText(TRobotNeato::timeOfReply(reply)),
+             now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QTEST_GUILESS_MAIN(TestConnectText)

@@ -1,4 +1,5 @@
 // The console's rules without widgets: history, own answers, the repeat rule.
+#include "VirtualKeys.h"
 #include "uConsole.h"
 
 #include <QtTest>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void repeatRule();
     void periodOfText_data();
     void periodOfText();
+    void slotOfKey_data();
+    void slotOfKey();
 };
 
 void TestConsoleRules::history_data()
@@ -126,6 +129,26 @@ void TestConsoleRules::periodOfText()
     QFETCH(QString, text);
     QFETCH(int, period);
     QCOMPARE(Console::repeatPeriodOf(text), period);
+}
+
+void TestConsoleRules::slotOfKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("F3") << int(VK::F3) << 0;
+    QTest::newRow("F4") << int(VK::F4) << 4;
+    QTest::newRow("F6") << int(VK::F6) << 6;
+    QTest::newRow("F9") << int(VK::F9) << 9;
+    QTest::newRow("F10") << int(VK::F10) << 0;
+    QTest::newRow("digit 4") << int(VK::Key0) + 4 << 0;
+    QTest::newRow("Enter") << int(VK::Return) << 0;
+}
+
+void TestConsoleRules::slotOfKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, slot);
+    QCOMPARE(Console::slotOfKey(key), slot);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRules)

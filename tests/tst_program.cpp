@@ -13,6 +13,8 @@ class TestProgram : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void actionList_data();
+    void actionList();
     void startSendsNothingAndEnablesOnlyConnect();
     void openLinkEnablesRobotActionsAtNextIdle();
     void timersExecuteNothingWhileDisconnected();
@@ -47,6 +49,68 @@ QList<TAction*> TestProgram::robotActions()
             list << a;
     }
     return list;
+}
+
+void TestProgram::actionList_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("autoCheck");
+    QTest::addColumn<QStringList>("controls");
+    int index = 0;
+    // In the order of the list.
+    auto row = [&index](const char* name, const char* category, const char* caption,
+                        const QStringList& controls, const char* hint = "", bool autoCheck = false) {
+        QTest::newRow(name) << index++ << category << caption << hint << autoCheck << controls;
+    };
+    row("actScan", "robot", "", {});
+    row("actSensors", "robot", "", {});
+    row("actConnect", "gui", "Connect", {"Button4"});
+    row("actDisconnect", "robot", "Disconnect", {"Button5"});
+    row("actSetSchedule", "robot", "Save Schedule", {"btnSetSchedule"});
+    row("actGetSchedule", "robot", "Load schedule", {"btnLoadSh"}, "Load schedule");
+    row("actSetCurrentTime", "robot", "Set time to Neato from computer", {"btnTimeUpdate"});
+    row("actScanLDS", "testmode", "Scan LDS", {"chkScanLDS", "chLidar"});
+    row("actRemoteControl", "testmode", "Remote Control (push arrows)", {"chRemoteControl"});
+    row("actChrSet100PercentBattery", "robor_chr", "Set 100% Battery", {"btnSet100PercentBattery"});
+    row("actChrEnableVaccum", "robor_chr", "Enable Vaccum Motor and Disconnect", {"btnEnableVaccum"});
+    row("actChrEnableBrush", "robor_chr", "Enable Brush Motor and Disconnect", {"btnEnableBrush"});
+    row("actCopySensorData", "gui", "copy all", {"Button6"});
+    row("actGetLifeStatLog", "robot", "Get Log", {"BitBtn1"});
+    row("actTestModeEnabled", "robot", "Test mode enabled", {"chTestMode", "chButtonTest"}, "", true);
+    row("actBtnSendCmd", "robot", "Run", {"btnCmd4", "btnCmd5", "btnCmd6", "btnCmd7", "btnCmd8", "btnCmd9"});
+    row("actInitProgram", "system", "", {});
+}
+
+// The list as built from its table: order, category, texts and the controls bound to each action.
+void TestProgram::actionList()
+{
+    QFETCH(int, index);
+    QFETCH(QString, category);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(bool, autoCheck);
+    QFETCH(QStringList, controls);
+    ProgramFixture program;
+    program.start();
+
+    const QList<TAction*>& actions = ModuleMain->ActionList1->actions();
+    QCOMPARE(actions.size(), 17);
+    TAction* a = actions.at(index);
+    QCOMPARE(a->objectName(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(a->category(), category);
+    QCOMPARE(a->caption(), caption);
+    QCOMPARE(a->hint(), hint);
+    QCOMPARE(a->autoCheck(), autoCheck);
+    QStringList bound;
+    for (QAbstractButton* b : a->boundControls()) {
+        bound << b->objectName();
+        if (!caption.isEmpty())
+            QCOMPARE(b->text(), caption);
+    }
+    QCOMPARE(bound, controls);
 }
 
 void TestProgram::startSendsNothingAndEnablesOnlyConnect()
