@@ -2,6 +2,7 @@
 // the battery warning, the robot clock and the recovery buttons that follow from it.
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -11,13 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-// The commands the program sent, without the clock readings the one-second timer adds.
-QStringList withoutClock(QStringList commands)
-{
-    commands.removeAll(QStringLiteral("GetTime"));
-    return commands;
-}
 
 QString iniFor(const QString& port, bool autoDetect)
 {

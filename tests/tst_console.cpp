@@ -3,6 +3,8 @@
 // commands against the simulator.
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
+#include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -16,62 +18,9 @@ const QString kSeparator(48, QLatin1Char('='));
 const QString kTimeLine = QStringLiteral("================ (\\d\\d):(\\d\\d):(\\d\\d) ================");
 
 // One robot command per slot, all different, none of them the clock reading the program sends itself.
-const QStringList kSlotCommands = {QStringLiteral("GetVersion"),        QStringLiteral("GetCharger"),
-                                   QStringLiteral("GetButtons"),        QStringLiteral("GetDigitalSensors"),
+const QStringList kSlotCommands = {QStringLiteral("GetVersion"),       QStringLiteral("GetCharger"),
+                                   QStringLiteral("GetButtons"),       QStringLiteral("GetDigitalSensors"),
                                    QStringLiteral("GetAnalogSensors"), QStringLiteral("GetMotors")};
-
-QStringList withoutClock(QStringList commands)
-{
-    commands.removeAll(QStringLiteral("GetTime"));
-    return commands;
-}
-
-// The console's lines; the final line break of an answer ends its last line, it opens none.
-QStringList consoleLines()
-{
-    QString text = frmMain->ui.memoConsole->toPlainText();
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
-
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Gives w the keyboard focus as a click would; false when it did not take it.
-bool focus(QWidget* w)
-{
-    w->setFocus(Qt::MouseFocusReason);
-    return QApplication::focusWidget() == w;
-}
-
-// Puts command into the slot's box (typed key by key, or set at once) and presses Enter there,
-// on the widget that has the focus.
-bool enterCommand(int slot, const QString& command, bool typed = false)
-{
-    QComboBox* box = frmMain->CmdBoxes[slot];
-    if (!focus(box))
-        return false;
-    if (typed) {
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), command);
-    } else {
-        box->setEditText(command);
-    }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    return true;
-}
 
 // Sets a repeat box's text the way a user does: typed over the old text, or picked from its list.
 void setRepeatText(int slot, const QString& text, bool typed)
@@ -87,22 +36,6 @@ void setRepeatText(int slot, const QString& text, bool typed)
         QTest::keyClick(box, Qt::Key_Delete);
     else
         QTest::keyClicks(box, text);
-}
-
-void setChecked(QCheckBox* box, bool checked)
-{
-    if (box->isChecked() != checked)
-        QTest::mouseClick(box, Qt::LeftButton);
-}
-
-
-// Connects to the simulator through the Connect button; the Run buttons are enabled after it.
-bool connectTo(SimProcess& sim)
-{
-    frmMain->ui.textComPortN->setEditText(sim.linkPath());
-    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
-    ProgramFixture::idle();
-    return RobotConnect->Connected && frmMain->ui.btnCmd4->isEnabled();
 }
 
 } // namespace
@@ -138,16 +71,24 @@ void TestConsole::ownAnswers_data()
     QTest::addColumn<QString>("pattern"); // the whole console, LF line ends
     const QString sep = kSeparator + QLatin1Char('\n');
     const QString time = kTimeLine + QLatin1Char('\n');
-    QTest::newRow("!time") << "" << "!time" << false << time;
-    QTest::newRow("!time, separated") << "" << "!time" << true << time + sep;
-    QTest::newRow("!time with blanks and tabs around") << "" << " \t!time  " << false << time;
-    QTest::newRow("- separated") << "" << "-" << true << sep + sep;
-    QTest::newRow("=") << "" << "=" << false << sep;
-    QTest::newRow("!test, separated") << "" << "!test" << true << "TEST1\nTEST2\nTEST3\n" + sep;
+    QTest::newRow("!time") << ""
+                           << "!time" << false << time;
+    QTest::newRow("!time, separated") << ""
+                                      << "!time" << true << time + sep;
+    QTest::newRow("!time with blanks and tabs around") << ""
+                                                       << " \t!time  " << false << time;
+    QTest::newRow("- separated") << ""
+                                 << "-" << true << sep + sep;
+    QTest::newRow("=") << ""
+                       << "=" << false << sep;
+    QTest::newRow("!test, separated") << ""
+                                      << "!test" << true << "TEST1\nTEST2\nTEST3\n" + sep;
     // Compared with its letter case: a robot command, and no robot.
-    QTest::newRow("!TIME") << "" << "!TIME" << true << QString();
+    QTest::newRow("!TIME") << ""
+                           << "!TIME" << true << QString();
     // Typed after it, "!time" stays as typed although the history holds "!TIME".
-    QTest::newRow("!time typed after !TIME") << "!TIME" << "!time" << false << time;
+    QTest::newRow("!time typed after !TIME") << "!TIME"
+                                             << "!time" << false << time;
 }
 
 // The program's own answers, shown and logged without a robot.
@@ -213,7 +154,8 @@ void TestConsole::unwritableLogFile()
     frmMain->ui.edLogFileName->setEditText(badPath);
 
     QVERIFY(enterCommand(4, QStringLiteral("!test")));
-    const QStringList answer = {QStringLiteral("TEST1"), QStringLiteral("TEST2"), QStringLiteral("TEST3"), kSeparator};
+    const QStringList answer = {QStringLiteral("TEST1"), QStringLiteral("TEST2"), QStringLiteral("TEST3"),
+                                kSeparator};
     QCOMPARE(consoleLines(), answer);
     QCOMPARE(program.errors.size(), 1);
     QVERIFY2(program.errors.first().contains(badPath), qPrintable(program.errors.first()));
@@ -226,7 +168,8 @@ void TestConsole::unwritableLogFile()
     frmMain->ui.edLogFileName->setEditText(QStringLiteral("log.txt"));
     QVERIFY(enterCommand(4, QStringLiteral("-")));
     QCOMPARE(consoleLines().size(), 10);
-    QCOMPARE(readFile(program.folder() + QStringLiteral("/log.txt")), (QByteArray(48, '=') + "\r\n").repeated(2));
+    QCOMPARE(readFile(program.folder() + QStringLiteral("/log.txt")),
+             (QByteArray(48, '=') + "\r\n").repeated(2));
     QCOMPARE(program.errors.size(), 2);
     QVERIFY(!QFile::exists(program.folder() + QStringLiteral("/no-such-folder")));
 }
@@ -327,14 +270,17 @@ void TestConsole::consoleKeeps1000Lines()
         ModuleMain->RunCommandSlot(5);
     QStringList lines = consoleLines();
     QCOMPARE(lines.size(), 1000);
-    QVERIFY(QRegularExpression(QStringLiteral("\\A") + kTimeLine + QStringLiteral("\\z")).match(lines.first()).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("\\A") + kTimeLine + QStringLiteral("\\z"))
+                .match(lines.first())
+                .hasMatch());
 
     // Three more lines: the oldest three go.
     ModuleMain->RunCommandSlot(5);
     lines = consoleLines();
     QCOMPARE(lines.size(), 1000);
     QCOMPARE(lines.first(), QStringLiteral("TEST3"));
-    QCOMPARE(lines.mid(1, 3), (QStringList{QStringLiteral("TEST1"), QStringLiteral("TEST2"), QStringLiteral("TEST3")}));
+    QCOMPARE(lines.mid(1, 3),
+             (QStringList{QStringLiteral("TEST1"), QStringLiteral("TEST2"), QStringLiteral("TEST3")}));
     QCOMPARE(lines.last(), QStringLiteral("TEST3"));
 
     for (int i = 0; i < 5; ++i) {
@@ -374,11 +320,12 @@ void TestConsole::functionKeys()
     QVERIFY(focus(target));
     const int before = withoutClock(sim.loggedCommands()).size();
 
-    for (Qt::Key key : {Qt::Key_F3, Qt::Key_F10, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
-                        Qt::Key_F9}) {
+    for (Qt::Key key :
+         {Qt::Key_F3, Qt::Key_F10, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9}) {
         // F4 opens a box's list; the keys after it go to the list, as they would from a keyboard.
         QWidget* popup = QApplication::activePopupWidget();
-        QWidget* receiver = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+        QWidget* receiver =
+            popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
         QTest::keyClick(receiver, key);
     }
     sim.waitForLoggedCommands(before + 6);
@@ -445,8 +392,10 @@ void TestConsole::robotCommands()
     QVERIFY(!RobotConnect->Connected);
     const int sent = sim.loggedCommands().size();
     QVERIFY(enterCommand(6, QStringLiteral("GetCharger")));
-    QCOMPARE(itemsOf(frmMain->ui.edCmd9), (QStringList{QStringLiteral("GetCharger"), QStringLiteral("getversion")}));
-    QCOMPARE(frmMain->ui.memoConsole->toPlainText(), QString::fromLatin1(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(itemsOf(frmMain->ui.edCmd9),
+             (QStringList{QStringLiteral("GetCharger"), QStringLiteral("getversion")}));
+    QCOMPARE(frmMain->ui.memoConsole->toPlainText(),
+             QString::fromLatin1(log).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(readFile(program.folder() + QStringLiteral("/log.txt")), log);
     QCOMPARE(sim.loggedCommands().size(), sent);
     QVERIFY(program.errors.isEmpty());
@@ -508,15 +457,16 @@ void TestConsole::repeatPeriods()
 
 void TestConsole::repeatRunsDueSlotsInOrder()
 {
-    ProgramFixture program(QStringLiteral("[MainForm]\nchSeparateCmd_Checked=0\nedCmd9_Text=-\nedCmd4_Text=!test\n"
-                                          "edCmd6_Text=GetVersion\n"));
+    ProgramFixture program(
+        QStringLiteral("[MainForm]\nchSeparateCmd_Checked=0\nedCmd9_Text=-\nedCmd4_Text=!test\n"
+                       "edCmd6_Text=GetVersion\n"));
     QVERIFY(program.startOnCommandsPage());
     for (int slot : {9, 6, 4})
         setRepeatText(slot, QStringLiteral("1"), false);
     for (int i = 0; i < 3; ++i)
         ModuleMain->TimerRunCmdTimer();
-    QCOMPARE(consoleLines(), (QStringList{QStringLiteral("TEST1"), QStringLiteral("TEST2"), QStringLiteral("TEST3"),
-                                          kSeparator}));
+    QCOMPARE(consoleLines(), (QStringList{QStringLiteral("TEST1"), QStringLiteral("TEST2"),
+                                          QStringLiteral("TEST3"), kSeparator}));
     QCOMPARE(itemsOf(frmMain->ui.edCmd5),
              (QStringList{QStringLiteral("-"), QStringLiteral("GetVersion"), QStringLiteral("!test")}));
 }

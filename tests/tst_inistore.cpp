@@ -1,5 +1,6 @@
 // The INI property store against real files in a scratch folder that is the current directory.
 #include "IniPropStorage.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray fixture(const char* name)
 {

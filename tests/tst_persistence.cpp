@@ -1,33 +1,13 @@
 // Settings kept between runs, through the whole program and a real ./Quorvel.ini: start, change
 // the controls as a user would, close, start again.
 #include "ProgramFixture.h"
+#include "WindowHelpers.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 
 #include <QtTest>
 
 namespace {
-
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
-
-// Types command into the slot's box, the box having the focus, and presses Enter.
-bool enterCommand(int slot, const QString& command)
-{
-    QComboBox* box = frmMain->CmdBoxes[slot];
-    box->setFocus(Qt::MouseFocusReason);
-    if (QApplication::focusWidget() != box)
-        return false;
-    box->setEditText(command);
-    QTest::keyClick(box, Qt::Key_Return);
-    return true;
-}
 
 int consoleLineCount()
 {
@@ -36,11 +16,11 @@ int consoleLineCount()
 }
 
 // The keys this program writes, as the lines of a file show them: key, blanks, "=".
-const QRegularExpression kOurLine(
-    QStringLiteral("^[ \\t]*(cbRepeatTime[4-9]_Text|chAutoConnect_Checked|chAutoDetectPort_Checked|"
-                   "chSaveLogToFile_Checked|chSeparateCmd_Checked|edCmd[4-9]_Text|textComPortN_Text|"
-                   "frmMain_Width|frmMain_Height|Count|Item\\d+)[ \\t]*=[^\\n]*\\n"),
-    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+const QRegularExpression
+    kOurLine(QStringLiteral("^[ \\t]*(cbRepeatTime[4-9]_Text|chAutoConnect_Checked|chAutoDetectPort_Checked|"
+                            "chSaveLogToFile_Checked|chSeparateCmd_Checked|edCmd[4-9]_Text|textComPortN_Text|"
+                            "frmMain_Width|frmMain_Height|Count|Item\\d+)[ \\t]*=[^\\n]*\\n"),
+             QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
 
 } // namespace
 
@@ -150,8 +130,8 @@ void TestPersistence::windowSize_data()
     QTest::addColumn<QSize>("restarted");
     QTest::newRow("made 500 x 250") << QString() << QSize(500, 250) << QSize(500, 250) << QSize(600, 400);
     QTest::newRow("made 650 x 300") << QString() << QSize(650, 300) << QSize(650, 300) << QSize(650, 300);
-    QTest::newRow("abc as width") << "[MainForm]\nfrmMain_Width=abc\nfrmMain_Height=450\n" << QSize() << QSize(600, 450)
-                                  << QSize(600, 450);
+    QTest::newRow("abc as width") << "[MainForm]\nfrmMain_Width=abc\nfrmMain_Height=450\n"
+                                  << QSize() << QSize(600, 450) << QSize(600, 450);
 }
 
 // The minimum size holds at start only: a window made smaller is saved as it was.
@@ -167,8 +147,10 @@ void TestPersistence::windowSize()
         frmMain->resize(resizeTo);
     program.stop();
     const QString written = program.readIni();
-    QVERIFY2(written.contains(QStringLiteral("\nfrmMain_Width=%1\nfrmMain_Height=%2\n").arg(saved.width()).arg(saved.height())),
-             qPrintable(written));
+    QVERIFY2(
+        written.contains(
+            QStringLiteral("\nfrmMain_Width=%1\nfrmMain_Height=%2\n").arg(saved.width()).arg(saved.height())),
+        qPrintable(written));
     QVERIFY(!written.contains(QLatin1String("abc")));
     program.start();
     QCOMPARE(frmMain->size(), restarted);
@@ -185,14 +167,16 @@ void TestPersistence::historySharedAfterRestart()
     frmMain->ui.edCmd8->setEditText(QStringLiteral("typed, never run"));
     program.stop();
 
-    const QStringList history = {QStringLiteral("getversion"), QStringLiteral("!test"), QStringLiteral("GetCharger")};
-    QVERIFY(program.readIni().endsWith(
-        QLatin1String("[MainForm.edCmd4_Items]\nCount=3\nItem0=getversion\nItem1=!test\nItem2=GetCharger\n")));
+    const QStringList history = {QStringLiteral("getversion"), QStringLiteral("!test"),
+                                 QStringLiteral("GetCharger")};
+    QVERIFY(program.readIni().endsWith(QLatin1String(
+        "[MainForm.edCmd4_Items]\nCount=3\nItem0=getversion\nItem1=!test\nItem2=GetCharger\n")));
     program.start();
     for (int slot = 4; slot <= 9; ++slot)
         QCOMPARE(itemsOf(frmMain->CmdBoxes[slot]), history);
-    const QStringList texts = {QStringLiteral("GetVersion"), QStringLiteral("getversion"), QString(),
-                               QStringLiteral("GetCharger"), QStringLiteral("typed, never run"), QStringLiteral("!test")};
+    const QStringList texts = {
+        QStringLiteral("GetVersion"), QStringLiteral("getversion"),       QString(),
+        QStringLiteral("GetCharger"), QStringLiteral("typed, never run"), QStringLiteral("!test")};
     for (int slot = 4; slot <= 9; ++slot)
         QCOMPARE(frmMain->CmdBoxes[slot]->currentText(), texts.at(slot - 4));
     QVERIFY(frmMain->ui.memoConsole->toPlainText().isEmpty());
@@ -213,8 +197,9 @@ void TestPersistence::restoredRepeatPeriodInForce()
 {
     QFETCH(QString, period);
     QFETCH(QList<int>, runsAt);
-    ProgramFixture program(QStringLiteral("[MainForm]\ncbRepeatTime5_Text=%1\nedCmd5_Text=-\nchSeparateCmd_Checked=0\n")
-                               .arg(period));
+    ProgramFixture program(
+        QStringLiteral("[MainForm]\ncbRepeatTime5_Text=%1\nedCmd5_Text=-\nchSeparateCmd_Checked=0\n")
+            .arg(period));
     QVERIFY(program.startOnCommandsPage());
     QCOMPARE(frmMain->ui.cbRepeatTime5->currentText(), period.trimmed());
     QList<int> runs;
@@ -236,7 +221,8 @@ void TestPersistence::handWrittenFileSurvives()
     ProgramFixture program(QString::fromUtf8(before));
     QVERIFY(program.startOnCommandsPage());
     QCOMPARE(frmMain->ui.textComPortN->currentText(), QStringLiteral("/dev/ttyACM0"));
-    const QStringList restored = {QStringLiteral("GetVersion"), QStringLiteral("old,two"), QStringLiteral("old\\three")};
+    const QStringList restored = {QStringLiteral("GetVersion"), QStringLiteral("old,two"),
+                                  QStringLiteral("old\\three")};
     for (int slot = 4; slot <= 9; ++slot)
         QCOMPARE(itemsOf(frmMain->CmdBoxes[slot]), restored);
     QVERIFY(enterCommand(6, QStringLiteral("GetCharger")));
@@ -247,9 +233,10 @@ void TestPersistence::handWrittenFileSurvives()
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray after = written.readAll();
     QCOMPARE(QString::fromUtf8(after).remove(kOurLine), QString::fromUtf8(before).remove(kOurLine));
-    for (const char* line : {"\ntextComPortN_Text = /dev/ttyACM0\n", "\nCBREPEATTIME4_TEXT=OFF\n",
-                             "\nedCmd6_Text=GetCharger\n", "\nCount=4\nItem0=GetCharger\nItem1=GetVersion\n"
-                             "Item2=old,two\nItem3=old\\three\n"})
+    for (const char* line :
+         {"\ntextComPortN_Text = /dev/ttyACM0\n", "\nCBREPEATTIME4_TEXT=OFF\n", "\nedCmd6_Text=GetCharger\n",
+          "\nCount=4\nItem0=GetCharger\nItem1=GetVersion\n"
+          "Item2=old,two\nItem3=old\\three\n"})
         QVERIFY2(after.contains(line), line);
     QVERIFY(after.contains("\nfrmMain_Width=640"));
     QVERIFY(!after.contains("=700"));

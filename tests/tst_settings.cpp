@@ -1,6 +1,8 @@
 // Saving and restoring the main window's values, on the real form, through a real file in a
 // scratch folder that is the current directory.
 #include "IniPropStorage.h"
+#include "TestSupport.h"
+#include "WindowHelpers.h"
 #include "uSettingsPersistence.h"
 #include "ui_uFrmMain.h"
 
@@ -37,27 +39,6 @@ const QStringList MainKeys = {
     "frmMain_Width",
     "frmMain_Height",
 };
-
-QByteArray readFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList itemsOf(const QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 // The main window's form, as the program builds it, without the window's own handlers.
 struct Form

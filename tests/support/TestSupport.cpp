@@ -1,0 +1,23 @@
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTest>
+
+QStringList withoutClock(QStringList commands)
+{
+    commands.removeAll(QStringLiteral("GetTime"));
+    return commands;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}

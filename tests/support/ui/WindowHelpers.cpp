@@ -1,0 +1,61 @@
+#include "WindowHelpers.h"
+
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "uConnectionStream.h"
+#include "uFrmMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+bool focus(QWidget* w)
+{
+    w->setFocus(Qt::MouseFocusReason);
+    return QApplication::focusWidget() == w;
+}
+
+bool enterCommand(int slot, const QString& command, bool typed)
+{
+    QComboBox* box = frmMain->CmdBoxes[slot];
+    if (!focus(box))
+        return false;
+    if (typed) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), command);
+    } else {
+        box->setEditText(command);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return true;
+}
+
+QStringList consoleLines()
+{
+    QString text = frmMain->ui.memoConsole->toPlainText();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void setChecked(QCheckBox* box, bool checked)
+{
+    if (box->isChecked() != checked)
+        QTest::mouseClick(box, Qt::LeftButton);
+}
+
+bool connectTo(SimProcess& sim)
+{
+    frmMain->ui.textComPortN->setEditText(sim.linkPath());
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    ProgramFixture::idle();
+    return RobotConnect->Connected && frmMain->ui.btnCmd4->isEnabled();
+}

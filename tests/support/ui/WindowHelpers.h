@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QWidget;
+class SimProcess;
+
+// Driving the running program's main window (frmMain) as a user does, for the feature tests.
+
+// The item texts of a drop-down box, in order.
+QStringList itemsOf(const QComboBox* box);
+
+// Gives w the keyboard focus as a click would; false when it did not take it.
+bool focus(QWidget* w);
+
+// Puts command into the slot's box (typed key by key, or set at once) and presses Enter there,
+// on the widget that has the focus. False when the box did not take the focus.
+bool enterCommand(int slot, const QString& command, bool typed = false);
+
+// The console's lines; the final line break of an answer ends its last line, it opens none.
+QStringList consoleLines();
+
+// Ticks or clears a check box with a mouse click, when it is not so already.
+void setChecked(QCheckBox* box, bool checked);
+
+// Connects to the simulator's pseudo-terminal through the Connect button; true when the link is
+// open and the Run buttons are enabled.
+bool connectTo(SimProcess& sim);
