@@ -1,4 +1,5 @@
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
 
@@ -8,27 +9,6 @@
 #include <QTest>
 
 namespace {
-
-// A capture as the robot sends it: the fixture's "# source" line removed, and the echo of the
-// command put back where the capture dropped it.
-QString fixtureReply(const QString& file, const QString& echo = QString())
-{
-    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(f.fileName()));
-    const QString text = QString::fromUtf8(f.readAll());
-    const qsizetype firstBreak = text.indexOf(QStringLiteral("\r\n"));
-    const QString reply = firstBreak < 0 ? QString() : text.mid(firstBreak + 2);
-    return echo.isEmpty() ? reply : echo + QStringLiteral("\r\n") + reply;
-}
-
-QString crlfLines(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
-}
 
 double dayFraction(int h, int m, int s)
 {

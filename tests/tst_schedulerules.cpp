@@ -1,30 +1,10 @@
+#include "TestSupport.h"
 #include "uSchedule.h"
 
 #include <QFile>
 #include <QTest>
 
 using Schedule::Switch;
-
-namespace {
-
-QString fixtureReply(const QString& file, const QString& echo)
-{
-    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(f.fileName()));
-    const QString text = QString::fromUtf8(f.readAll());
-    return echo + QStringLiteral("\r\n") + text.mid(text.indexOf(QStringLiteral("\r\n")) + 2);
-}
-
-QString crlf(const QStringList& lines)
-{
-    QString text;
-    for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
-    return text;
-}
-
-} // namespace
 
 class TestScheduleRules : public QObject
 {
@@ -53,29 +33,29 @@ void TestScheduleRules::readSchedule_data()
     QTest::addColumn<Switch>("state");
     QTest::addColumn<QStringList>("days");
 
-    QTest::newRow("enabled") << crlf({"GetSchedule", "Schedule is Enabled", "Mon 9:05 H"}) << Switch::Enabled
+    QTest::newRow("enabled") << crlfLines({"GetSchedule", "Schedule is Enabled", "Mon 9:05 H"}) << Switch::Enabled
                              << QStringList{"Mon=9:05"};
-    QTest::newRow("disable without d") << crlf({"Schedule is Disable"}) << Switch::Disabled << QStringList{};
+    QTest::newRow("disable without d") << crlfLines({"Schedule is Disable"}) << Switch::Disabled << QStringList{};
     QTest::newRow("both: disabled wins")
-        << crlf({"Schedule is Enabled", "Schedule is Disabled"}) << Switch::Disabled << QStringList{};
-    QTest::newRow("neither") << crlf({"GetSchedule", "Sun 10:30 H"}) << Switch::Neither
+        << crlfLines({"Schedule is Enabled", "Schedule is Disabled"}) << Switch::Disabled << QStringList{};
+    QTest::newRow("neither") << crlfLines({"GetSchedule", "Sun 10:30 H"}) << Switch::Neither
                              << QStringList{"Sun=10:30"};
     QTest::newRow("enabled in lower case is neither")
-        << crlf({"schedule is enabled"}) << Switch::Neither << QStringList{};
+        << crlfLines({"schedule is enabled"}) << Switch::Neither << QStringList{};
     QTest::newRow("empty reply") << QString() << Switch::Neither << QStringList{};
-    QTest::newRow("none day") << crlf({"Tue 00:00 - None -"}) << Switch::Neither << QStringList{"Tue= "};
+    QTest::newRow("none day") << crlfLines({"Tue 00:00 - None -"}) << Switch::Neither << QStringList{"Tue= "};
     QTest::newRow("lower-case h is no house")
-        << crlf({"Wed 7:30 h"}) << Switch::Neither << QStringList{"Wed= "};
+        << crlfLines({"Wed 7:30 h"}) << Switch::Neither << QStringList{"Wed= "};
     QTest::newRow("other letter is no house")
-        << crlf({"Wed 7:30 X"}) << Switch::Neither << QStringList{"Wed= "};
+        << crlfLines({"Wed 7:30 X"}) << Switch::Neither << QStringList{"Wed= "};
     QTest::newRow("later duplicate takes the first place")
-        << crlf({"Mon 08:15 H", "Tue 00:00 - None -", "MON 09:00 H"}) << Switch::Neither
+        << crlfLines({"Mon 08:15 H", "Tue 00:00 - None -", "MON 09:00 H"}) << Switch::Neither
         << QStringList{"MON=09:00", "Tue= "};
     QTest::newRow("several on one line, unanchored") << QStringLiteral("xx Sun 1:02 H Mon 3:04 - \r\n")
                                                      << Switch::Neither << QStringList{"Sun=1:02", "Mon= "};
     QTest::newRow("several blanks between fields")
-        << crlf({"Fri   18:45    H"}) << Switch::Neither << QStringList{"Fri=18:45"};
-    QTest::newRow("tab is no blank") << crlf({"Fri\t18:45 H"}) << Switch::Neither << QStringList{};
+        << crlfLines({"Fri   18:45    H"}) << Switch::Neither << QStringList{"Fri=18:45"};
+    QTest::newRow("tab is no blank") << crlfLines({"Fri\t18:45 H"}) << Switch::Neither << QStringList{};
     QTest::newRow("LF only line ends") << QStringLiteral("Schedule is Enabled\nSat 6:00 H\nSun 7:00 H\n")
                                        << Switch::Enabled << QStringList{"Sat=6:00", "Sun=7:00"};
 }

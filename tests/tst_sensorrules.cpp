@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "uNeatoRobot.h"
 #include "uSensors.h"
 
@@ -7,16 +8,6 @@
 using Sensors::Shade;
 
 namespace {
-
-// A capture as the robot sends it: the "# source" line replaced by the echo of the command.
-QString fixtureReply(const QString& file, const QString& echo)
-{
-    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(f.fileName()));
-    const QString text = QString::fromUtf8(f.readAll());
-    return echo + QStringLiteral("\r\n") + text.mid(text.indexOf(QStringLiteral("\r\n")) + 2);
-}
 
 // A D-series robot prints its analog sensors with a unit column (laid out as its firmware does;
 // no capture of this command is at hand).

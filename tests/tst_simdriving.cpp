@@ -1,5 +1,6 @@
 // The simulator's laser scanner and wheels together: what it sees follows where it is driven.
 #include "SimProcess.h"
+#include "TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -22,23 +23,10 @@ QByteArray exchange(QTcpSocket& socket, const QByteArray& command)
     return got;
 }
 
-// Rows "angle,dist,intensity,error" of a scan reply, in angle order.
-QList<QStringList> rowsOf(const QByteArray& reply)
-{
-    QList<QStringList> rows;
-    for (const QString& line : QString::fromLatin1(reply).split(QStringLiteral("\r\n"))) {
-        const QStringList f = line.split(QLatin1Char(','));
-        bool ok = false;
-        if (f.size() == 4 && (f[0].toInt(&ok), ok))
-            rows << f;
-    }
-    return rows;
-}
-
 // The distance straight ahead: the median of the good readings within 3 degrees of angle 0.
 int ahead(QTcpSocket& socket)
 {
-    const QList<QStringList> rows = rowsOf(exchange(socket, "GetLDSScan"));
+    const QList<QStringList> rows = scanRows(exchange(socket, "GetLDSScan"));
     if (rows.size() != 360)
         return -1;
     QList<int> good;
@@ -79,7 +67,7 @@ void TestSimDriving::stillScannerMeasuresNothing()
 {
     // In test mode but not rotating: a row "n,0,0,0" per angle, as the real robot answers.
     exchange(m_socket, "TestMode On");
-    const QList<QStringList> rows = rowsOf(exchange(m_socket, "GetLDSScan"));
+    const QList<QStringList> rows = scanRows(exchange(m_socket, "GetLDSScan"));
     QCOMPARE(rows.size(), 360);
     for (int a = 0; a < 360; ++a)
         QCOMPARE(rows[a].join(QLatin1Char(',')), QStringLiteral("%1,0,0,0").arg(a));

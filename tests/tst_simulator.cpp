@@ -1,4 +1,6 @@
 // The robot simulator's wire behaviour, seen from a client on its pseudo-terminal and its TCP port.
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -123,19 +125,6 @@ QByteArray exchange(QIODevice& dev, const QByteArray& line, int replies = 1)
     else
         static_cast<QSerialPort&>(dev).waitForBytesWritten(1000);
     return readReplies(dev, replies);
-}
-
-// "angle,dist,intensity,error" rows of a scan reply, keyed by angle.
-QList<QStringList> scanRows(const QByteArray& reply)
-{
-    QList<QStringList> rows;
-    for (const QString& line : QString::fromLatin1(reply).split(QStringLiteral("\r\n"))) {
-        const QStringList f = line.split(QLatin1Char(','));
-        bool ok = false;
-        if (f.size() == 4 && (f[0].toInt(&ok), ok))
-            rows << f;
-    }
-    return rows;
 }
 
 } // namespace

@@ -9,6 +9,37 @@ QStringList withoutClock(QStringList commands)
     return commands;
 }
 
+QString fixtureReply(const QString& file, const QString& echo)
+{
+    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(f.fileName()));
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype firstBreak = text.indexOf(QStringLiteral("\r\n"));
+    const QString reply = firstBreak < 0 ? QString() : text.mid(firstBreak + 2);
+    return echo.isEmpty() ? reply : echo + QStringLiteral("\r\n") + reply;
+}
+
+QString crlfLines(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+QList<QStringList> scanRows(const QByteArray& reply)
+{
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromLatin1(reply).split(QStringLiteral("\r\n"))) {
+        const QStringList f = line.split(QLatin1Char(','));
+        bool ok = false;
+        if (f.size() == 4 && (f[0].toInt(&ok), ok))
+            rows << f;
+    }
+    return rows;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);

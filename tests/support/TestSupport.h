@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,14 @@
 
 // The commands the program sent, without the clock readings its one-second timer adds.
 QStringList withoutClock(QStringList commands);
+
+// A reply capture of tests/fixtures/robot-replies/ as the robot sends it: the fixture's
+// "# source" line removed and, when echo is given, the echo of the command put back in its place.
+QString fixtureReply(const QString& file, const QString& echo = QString());
+// Each line followed by CR LF, as the robot ends its lines.
+QString crlfLines(const QStringList& lines);
+// The "angle,dist,intensity,error" rows of an LDS scan reply, in the reply's order.
+QList<QStringList> scanRows(const QByteArray& reply);
 
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString& path);
