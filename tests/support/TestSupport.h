@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Small helpers the test executables share; no widgets.
 
@@ -22,3 +23,24 @@ QList<QStringList> scanRows(const QByteArray& reply);
 QByteArray readFile(const QString& path);
 // Replaces the file's content with bytes; a failure fails the running test.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// A fresh temporary folder made the current one for as long as this object lives; the folder
+// that was current before is restored, then the temporary one removed (made writable first).
+class WorkingFolder
+{
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    // True when the folder exists and is the current one.
+    bool isValid() const { return m_entered; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+    bool m_entered = false;
+};
