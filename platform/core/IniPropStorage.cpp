@@ -288,6 +288,13 @@ bool TIniPropStorage::load()
     return m_canReplace;
 }
 
+void TIniPropStorage::loadText(const QByteArray& text)
+{
+    m_text = text;
+    m_canReplace = true;
+    reparse();
+}
+
 bool TIniPropStorage::save()
 {
     if (!m_canReplace)

@@ -32,6 +32,8 @@ public:
     // cannot be read; save() then refuses to replace it, so a file we could not read is never
     // overwritten with our values alone.
     bool load();
+    // The store as load() makes it of a file holding text (the reader without a file).
+    void loadText(const QByteArray& text);
     // Writes the store to the file (created when missing). Returns false, leaving the old file
     // untouched, when it cannot be written; nothing is reported.
     bool save();
