@@ -4,7 +4,10 @@
 #include "PoFile.h"
 #include "uArrayAsPHP.h"
 #include "uConnectionStream.h"
+#include "uLifeStatLog.h"
 #include "uNeatoRobot.h"
+#include "uScanRules.h"
+#include "uSchedule.h"
 
 #include <QByteArray>
 #include <QString>
@@ -98,6 +101,42 @@ void iniStore(const uint8_t* data, size_t size)
     check(store.readString(QStringLiteral("textComPortN_Text")) == port, "a list leaves other values alone");
 }
 
+// Every line of a "GetLDSScan" reply through the scanner page's reader and what it paints.
+void scanLines(const uint8_t* data, size_t size)
+{
+    for (const QString& line : TRobotNeato::splitReplyLines(reply(data, size))) {
+        const std::optional<ScanRules::Row> row = ScanRules::readLine(line);
+        if (!row)
+            continue;
+        check(row->angle >= 0 && row->angle < ScanRules::kAngles, "a reading's angle is 0 to 359");
+        ScanRules::dotOf(300, 252, row->angle, row->distance);
+        ScanRules::cellsOf(row->fields);
+    }
+}
+
+void schedule(const uint8_t* data, size_t size)
+{
+    const QString text = reply(data, size);
+    const Schedule::Reading reading = Schedule::readSchedule(text);
+    int day = 0;
+    for (const QString& line : reading.days.lines()) {
+        const QString cell = line.section(QLatin1Char('='), 1);
+        int hour = -1;
+        int minute = -1;
+        if (Schedule::parseTimeCell(cell, &hour, &minute))
+            check(hour >= 0 && hour < 24 && minute >= 0 && minute < 60, "a time cell is a time of day");
+        Schedule::saveCommand(day++ % Schedule::kDaysInWeek, cell);
+    }
+    // The reply's own lines as typed cells.
+    for (const QString& line : TRobotNeato::splitReplyLines(text))
+        Schedule::saveCommand(0, line);
+}
+
+void lifeStatLog(const uint8_t* data, size_t size)
+{
+    LifeStatLog::copyAllText(LifeStatLog::itemsOfReply(reply(data, size)));
+}
+
 void poFile(const uint8_t* data, size_t size)
 {
     const std::optional<TPoFile> po = TPoFile::parse(bytes(data, size));
@@ -117,5 +156,8 @@ const FuzzTarget fuzzTargets[] = {
     {"explode", explode, "fixtures/robot-replies"},
     {"inistore", iniStore, "fixtures/settings"},
     {"pofile", poFile, "../languages"},
+    {"scanlines", scanLines, "fixtures/robot-replies"},
+    {"schedule", schedule, "fixtures/robot-replies"},
+    {"lifestatlog", lifeStatLog, "fixtures/robot-replies"},
     {nullptr, nullptr, nullptr},
 };
