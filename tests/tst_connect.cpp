@@ -116,6 +116,8 @@ void TestConnect::failures_data()
         QStringLiteral("/dev/quorvel-no-such-device-%1").arg(QCoreApplication::applicationPid());
     QTest::newRow("no such device") << missing << true
                                     << QStringLiteral("Can't open port: %1\rError: *").arg(missing);
+    QTest::newRow("device refusing its line settings")
+        << "/dev/null" << false << "Can't open port: /dev/null\rError: *";
     QTest::newRow("TCP form taken as a device while auto detect is on")
         << "TCP:127.0.0.1:21" << true << "Can't open port: TCP:127.0.0.1:21\rError: *";
     QTest::newRow("blanks before TCP: make a device name")

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void ownAnswers();
     void logFileCreatedThenAppended();
     void unwritableLogFile();
+    void logFolderRemovedWhileLogging();
     void logFileNameControls();
     void blankCommandIgnored_data();
     void blankCommandIgnored();
@@ -172,6 +173,36 @@ void TestConsole::unwritableLogFile()
              (QByteArray(48, '=') + "\r\n").repeated(2));
     QCOMPARE(program.errors.size(), 2);
     QVERIFY(!QFile::exists(program.folder() + QStringLiteral("/no-such-folder")));
+}
+
+// The log's folder goes away between two answers: the answer still reaches the console, one
+// error says why, and logging resumes once the folder is back.
+void TestConsole::logFolderRemovedWhileLogging()
+{
+    ProgramFixture program;
+    QVERIFY(program.startOnCommandsPage());
+    const QString folder = program.folder() + QStringLiteral("/logs");
+    QVERIFY(QDir().mkdir(folder));
+    const QString logPath = folder + QStringLiteral("/log.txt");
+    frmMain->ui.edLogFileName->setEditText(logPath);
+    setChecked(frmMain->ui.chSaveLogToFile, true);
+    // "-" writes a separator line, then the answer's own.
+    const QByteArray separators = (QByteArray(48, '=') + "\r\n").repeated(2);
+
+    QVERIFY(enterCommand(4, QStringLiteral("-")));
+    QCOMPARE(readFile(logPath), separators);
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(enterCommand(4, QStringLiteral("!test")));
+    QCOMPARE(consoleLines().mid(2), (QStringList{QStringLiteral("TEST1"), QStringLiteral("TEST2"),
+                                                 QStringLiteral("TEST3"), kSeparator}));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY2(program.errors.first().contains(logPath), qPrintable(program.errors.first()));
+    QVERIFY(!QFileInfo::exists(folder)); // not made again behind the user's back
+
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(enterCommand(4, QStringLiteral("-")));
+    QCOMPARE(readFile(logPath), separators);
+    QCOMPARE(program.errors.size(), 1);
 }
 
 void TestConsole::logFileNameControls()

@@ -1,6 +1,7 @@
 // The robot link against the simulator: over a real pseudo-terminal, over TCP, and through a
 // ser2net bridge from TCP to the simulator's pseudo-terminal.
 
+#include "BlockSerial.h"
 #include "Errors.h"
 #include "SimProcess.h"
 #include "uConnectionStream.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -195,6 +198,80 @@ private:
     std::thread m_robot;
 };
 
+// ser2net bridging a free loopback port to the simulator's pty, for as long as it lives.
+struct Ser2net
+{
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 port = 0;
+    QString error;
+
+    ~Ser2net()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(3000))
+                process.kill();
+            process.waitForFinished(1000);
+        }
+    }
+
+    bool start(const SimProcess& sim)
+    {
+        QString ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+        if (ser2net.isEmpty())
+            ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                                     {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (ser2net.isEmpty()) {
+            error = QStringLiteral("ser2net is not installed (scripts/install-deps installs it)");
+            return false;
+        }
+        port = freePort();
+        const QString configPath = dir.filePath(QStringLiteral("ser2net.yaml"));
+        QFile config(configPath);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("%YAML 1.1\n---\n"
+                                    "connection: &robot\n"
+                                    "    accepter: tcp,127.0.0.1,%1\n"
+                                    "    connector: serialdev,%2,57600n81,local\n"
+                                    "    options:\n"
+                                    "      kickolduser: true\n")
+                         .arg(port)
+                         .arg(sim.ptyDevice())
+                         .toUtf8());
+        config.close();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(dir.filePath(QStringLiteral("ser2net.out")));
+        process.start(ser2net, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
+                                dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"), configPath});
+        if (!process.waitForStarted()) {
+            error = process.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // Connects once the bridge listens (it takes a moment to come up).
+    bool connect(TRobotConnect& link)
+    {
+        QElapsedTimer waiting;
+        waiting.start();
+        for (;;) {
+            try {
+                link.ConnectTcp(QStringLiteral("127.0.0.1"), port);
+                return true;
+            } catch (const ETransportError& e) {
+                if (waiting.elapsed() > 5000 || process.state() != QProcess::Running) {
+                    error = e.message();
+                    return false;
+                }
+                QTest::qSleep(50);
+            }
+        }
+    }
+};
+
 } // namespace
 
 class TestLink : public QObject
@@ -212,6 +289,7 @@ private slots:
     void exchange_data();
     void exchange();
     void exchangeThroughSer2net();
+    void ser2netKilledMidReply();
     void blankCommandSendsLoneCr();
     void framing_data();
     void framing();
@@ -369,55 +447,12 @@ void TestLink::exchange()
 // A serial-to-network bridge in between: ser2net from a TCP port to the simulator's pty.
 void TestLink::exchangeThroughSer2net()
 {
-    QString ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (ser2net.isEmpty())
-        ser2net = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
-                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    QVERIFY2(!ser2net.isEmpty(), "ser2net is not installed (scripts/install-deps installs it)");
-
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    QTemporaryDir dir;
-    const quint16 port = freePort();
-    const QString configPath = dir.filePath(QStringLiteral("ser2net.yaml"));
-    {
-        QFile config(configPath);
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("%YAML 1.1\n---\n"
-                                    "connection: &robot\n"
-                                    "    accepter: tcp,127.0.0.1,%1\n"
-                                    "    connector: serialdev,%2,57600n81,local\n"
-                                    "    options:\n"
-                                    "      kickolduser: true\n")
-                         .arg(port)
-                         .arg(sim.ptyDevice())
-                         .toUtf8());
-    }
-    QProcess bridge;
-    bridge.setProcessChannelMode(QProcess::MergedChannels);
-    bridge.setStandardOutputFile(dir.filePath(QStringLiteral("ser2net.out")));
-    bridge.start(ser2net, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
-                           dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"), configPath});
-    QVERIFY(bridge.waitForStarted());
-    const auto stopBridge = qScopeGuard([&bridge] {
-        bridge.terminate();
-        if (!bridge.waitForFinished(3000))
-            bridge.kill();
-    });
-
+    Ser2net bridge;
+    QVERIFY2(bridge.start(sim), qPrintable(bridge.error));
     Link link;
-    QElapsedTimer waiting;
-    waiting.start();
-    for (;;) {
-        try {
-            link.connect.ConnectTcp(QStringLiteral("127.0.0.1"), port);
-            break;
-        } catch (const ETransportError& error) {
-            QVERIFY2(waiting.elapsed() < 5000 && bridge.state() == QProcess::Running,
-                     qPrintable(error.message()));
-            QTest::qSleep(50);
-        }
-    }
+    QVERIFY2(bridge.connect(link.connect), qPrintable(bridge.error));
     link.connect.Connected = true;
 
     QCOMPARE(link.connect.SendCommand(QStringLiteral("testmode on")), QStringLiteral("testmode on\r\n"));
@@ -426,6 +461,36 @@ void TestLink::exchangeThroughSer2net()
     QVERIFY(link.connect.Connected);
     QCOMPARE(sim.waitForLoggedCommands(2),
              (QStringList{QStringLiteral("testmode on"), QStringLiteral("GetLDSScan")}));
+}
+
+// The bridge dies while a scan is on its way (paced as 57600 baud): the link sees its peer
+// close, closes once with the error, and then refuses quietly; nothing waits for the deadline.
+void TestLink::ser2netKilledMidReply()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--baud"), QStringLiteral("57600")}), qPrintable(sim.errorText()));
+    Ser2net bridge;
+    QVERIFY2(bridge.start(sim), qPrintable(bridge.error));
+    Link link;
+    QVERIFY2(bridge.connect(link.connect), qPrintable(bridge.error));
+    link.connect.Connected = true;
+
+    const qint64 pid = bridge.process.processId();
+    std::thread killer([pid] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QString> error = link.sendCatchingError(QStringLiteral("GetLDSScan"));
+    const qint64 elapsed = timer.elapsed();
+    killer.join();
+    QVERIFY2(error, "no error raised");
+    QVERIFY(!link.connect.Connected);
+    QVERIFY(!link.connect.Busy);
+    QVERIFY2(elapsed >= 250 && elapsed < 2000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(link.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), QString());
 }
 
 void TestLink::blankCommandSendsLoneCr()
@@ -462,6 +527,10 @@ void TestLink::framing_data()
     QTest::newRow("replies ended by Ctrl-Z, CR LF, Ctrl-Z")
         << QByteArrayList{"A\r\n\x1a\r\n\x1a", "B\r\n\x1a\r\n\x1a", "C\r\n\x1a\r\n\x1a"}
         << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n"), QStringLiteral("C\r\n")};
+    // A line of NULs is a line like any other; NULs without any end are no reply at all.
+    QTest::newRow("NUL bytes only, then Ctrl-Z")
+        << QByteArrayList{QByteArray(64, '\0') + '\x1a', "B\r\n\x1a"} << QStringList{QString(), QStringLiteral("B\r\n")};
+    QTest::newRow("NUL bytes only, never ended") << QByteArrayList{QByteArray(4096, '\0')} << QStringList{QString()};
     // At full pty speed, well inside the deadline, as long as a reader looks at each byte once:
     // one that searches the unfinished line again for every piece misses it at 4 MB.
     for (const int megabytes : {1, 4}) {
@@ -476,6 +545,8 @@ void TestLink::framing()
 {
     QFETCH(QByteArrayList, answers);
     QFETCH(QStringList, replies);
+    // A reply that never ends runs into the deadline and closes the link.
+    const bool endless = QTest::currentDataTag() == QLatin1String("NUL bytes only, never ended");
 
     PtyPeer peer(answers);
     QVERIFY(!peer.slavePath().isEmpty());
@@ -485,7 +556,7 @@ void TestLink::framing()
     QByteArray sent;
     for (const QString& expected : replies) {
         const QString reply = link.connect.SendCommand(QStringLiteral("GetVersion"));
-        QVERIFY(link.connect.Connected);
+        QCOMPARE(link.connect.Connected, !endless);
         QCOMPARE(reply.size(), expected.size());
         QCOMPARE(reply, expected);
         sent += "GetVersion\r";
@@ -657,6 +728,9 @@ void TestLink::connectFailuresRaise_data()
     QTest::newRow("serial device missing")
         << QStringLiteral("/dev/quorvel-no-such-device-%1").arg(QCoreApplication::applicationPid())
         << "DeviceNotFoundError";
+    // A device that opens but is no serial port: it refuses the line settings.
+    QTest::newRow("device refusing its line settings") << "/dev/null"
+                                                       << "UnsupportedOperationError";
     QTest::newRow("tcp refused") << "127.0.0.1:"
                                  << "ConnectionRefusedError";
     QTest::newRow("tcp unknown host") << "no-such-host.invalid:21"
@@ -688,6 +762,7 @@ void TestLink::connectFailuresRaise()
     QCOMPARE(name, errorName);
     QVERIFY(!link.connect.Connected);
     QVERIFY(!link.connect.TcpMode);
+    QVERIFY(!link.connect.Serial->isOpen()); // nor left open (and locked) behind our back
 }
 
 // A TCP reply that stops before its Ctrl-Z: read up to the 10 s deadline, then closed.

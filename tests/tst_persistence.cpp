@@ -38,6 +38,7 @@ private Q_SLOTS:
     void restoredRepeatPeriodInForce_data();
     void restoredRepeatPeriodInForce();
     void handWrittenFileSurvives();
+    void settingsFileIsAFolder();
 };
 
 void TestPersistence::firstStartKeepsDesignValues()
@@ -241,6 +242,31 @@ void TestPersistence::handWrittenFileSurvives()
     QVERIFY(after.contains("\nfrmMain_Width=640"));
     QVERIFY(!after.contains("=700"));
     QVERIFY(!after.contains("=300") && !after.contains("= 310"));
+}
+
+// Quorvel.ini is a folder: the program starts with its design values, runs, closes without a
+// word, and the folder with what is in it stays as it was.
+void TestPersistence::settingsFileIsAFolder()
+{
+    ProgramFixture program;
+    QVERIFY(QDir().mkpath(program.iniPath()));
+    QFile inside(program.iniPath() + QStringLiteral("/keep.txt"));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.write("mine\n");
+    inside.close();
+
+    QVERIFY(program.startOnCommandsPage());
+    QVERIFY(enterCommand(6, QStringLiteral("GetCharger")));
+    QCOMPARE(itemsOf(frmMain->CmdBoxes[4]), QStringList{QStringLiteral("GetCharger")});
+    program.stop();
+
+    QVERIFY(program.messages.isEmpty());
+    QVERIFY(program.errors.isEmpty());
+    QVERIFY(QFileInfo(program.iniPath()).isDir());
+    QCOMPARE(QDir(program.iniPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("keep.txt")});
+    QVERIFY(inside.open(QIODevice::ReadOnly));
+    QCOMPARE(inside.readAll(), QByteArray("mine\n"));
 }
 
 QTEST_MAIN(TestPersistence)
