@@ -2,6 +2,7 @@
 
 #include "IniPropStorage.h"
 #include "PoFile.h"
+#include "TextHelpers.h"
 #include "uArrayAsPHP.h"
 #include "uConnectionStream.h"
 #include "uLifeStatLog.h"
@@ -43,7 +44,9 @@ void replyParsers(const uint8_t* data, size_t size)
     const QString text = reply(data, size);
     const QString finished = TRobotConnect::finishReply(text);
     check(finished.isEmpty() || finished.endsWith(QLatin1Char('\n')), "a finished reply ends in LF");
-    TRobotConnect::trimCommand(text);
+    const QString trimmed = Text::trimControl(text);
+    check(trimmed.isEmpty() || (trimmed.front().unicode() > 0x20 && trimmed.back().unicode() > 0x20),
+          "nothing up to blank is left at either end");
 
     const QStringList lines = TRobotNeato::splitReplyLines(text);
     for (const QString& line : lines) {
