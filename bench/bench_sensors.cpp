@@ -39,6 +39,16 @@ struct Replies
     bool testMode = false;
 };
 
+// What a refresh does with its five replies once they are in.
+void showReplies(const Replies& r)
+{
+    const NameValueList working = Sensors::refreshLines(
+        TRobotNeato::parseBooleanList(r.digital), TRobotNeato::parseValueList(r.analog),
+        TRobotNeato::parseBooleanList(r.buttons), TRobotNeato::parseChargerList(r.charger), r.testMode);
+    frmMain->ui.barFuelPercent->setValue(TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel)));
+    frmMain->ShowSensorLines(working);
+}
+
 void report(const char* what, std::vector<double> ms, int rows)
 {
     std::sort(ms.begin(), ms.end());
@@ -86,12 +96,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         const Replies& r = sets[size_t(i % 2)];
         const double start = threadCpuMs();
-        const NameValueList working = Sensors::refreshLines(
-            TRobotNeato::parseBooleanList(r.digital), TRobotNeato::parseValueList(r.analog),
-            TRobotNeato::parseBooleanList(r.buttons), TRobotNeato::parseChargerList(r.charger), r.testMode);
-        frmMain->ui.barFuelPercent->setValue(
-            TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel)));
-        frmMain->ShowSensorLines(working);
+        showReplies(r);
         viewport->repaint();
         shown.push_back(threadCpuMs() - start);
     }
@@ -107,12 +112,7 @@ int main(int argc, char* argv[])
         for (int row = 0; row < grid->rowCount(); ++row)
             before << grid->item(row, 1)->text();
         double start = threadCpuMs();
-        const NameValueList working = Sensors::refreshLines(
-            TRobotNeato::parseBooleanList(r.digital), TRobotNeato::parseValueList(r.analog),
-            TRobotNeato::parseBooleanList(r.buttons), TRobotNeato::parseChargerList(r.charger), r.testMode);
-        frmMain->ui.barFuelPercent->setValue(
-            TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel)));
-        frmMain->ShowSensorLines(working);
+        showReplies(r);
         double spent = threadCpuMs() - start;
         QRegion region;
         for (int row = 0; row < grid->rowCount(); ++row) {

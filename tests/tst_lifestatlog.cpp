@@ -1,7 +1,8 @@
 // The LifeStatLog page against the simulator: fetched once on first showing while connected,
 // never while the list holds lines, and copied with LF line ends only while connected.
-#include "ProgramFixture.h"
-#include "SimProcess.h"
+#include "PageSession.h"
+#include "TestSupport.h"
+#include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -11,12 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList withoutClock(QStringList commands)
-{
-    commands.removeAll(QStringLiteral("GetTime"));
-    return commands;
-}
 
 QStringList logItems()
 {
@@ -32,12 +27,11 @@ void showLogPage()
     frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.LifeStatLog);
 }
 
-// The buttons follow their actions once the loop has been idle.
-void click(QAbstractButton* button)
+void connectRobot(PageSession& s)
 {
-    ProgramFixture::idle();
-    QTest::mouseClick(button, Qt::LeftButton);
-    ProgramFixture::idle();
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet3);
+    QVERIFY(connectTo(s.sim));
+    s.markLog();
 }
 
 } // namespace
@@ -52,22 +46,18 @@ private Q_SLOTS:
 
 void TestLifeStatLog::fetchedOnceOnFirstShow()
 {
-    SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\n").arg(sim.linkPath()));
-    QVERIFY(program.startOnCommandsPage());
+    PageSession s;
+    QVERIFY(s.start(false, 5));
 
     // Disconnected: showing the page neither fetches nor reports anything.
     showLogPage();
     QVERIFY(logItems().isEmpty());
-    QVERIFY(program.errors.isEmpty() && program.messages.isEmpty());
+    QVERIFY(s.program.errors.isEmpty() && s.program.messages.isEmpty());
 
-    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet3);
-    click(frmMain->ui.Button4);
+    connectRobot(s);
     QVERIFY(RobotConnect->Connected);
-    int before = int(sim.loggedCommands().size());
     showLogPage();
-    QCOMPARE(withoutClock(sim.loggedCommands().mid(before)), QStringList{"GetLifeStatLog"});
+    QCOMPARE(s.sent(), QStringList{"GetLifeStatLog"});
     const QStringList items = logItems();
     QVERIFY2(items.size() > 40, qPrintable(QString::number(items.size())));
     QCOMPARE(items.at(0), QStringLiteral("GetLifeStatLog"));
@@ -75,40 +65,38 @@ void TestLifeStatLog::fetchedOnceOnFirstShow()
     QCOMPARE(items.at(2), QStringLiteral("819,LS_A2D0,37,170,184,0x000000000000198c,0x000000000011a558"));
 
     // With lines in the list, showing the page again sends nothing.
-    before = int(sim.loggedCommands().size());
+    s.markLog();
     showLogPage();
-    QCOMPARE(withoutClock(sim.loggedCommands().mid(before)), QStringList{});
+    QCOMPARE(s.sent(), QStringList{});
 
     // "Get Log" fetches again and replaces the list.
-    click(frmMain->ui.BitBtn1);
-    QCOMPARE(withoutClock(sim.loggedCommands().mid(before)), QStringList{"GetLifeStatLog"});
+    clickButton(frmMain->ui.BitBtn1);
+    QCOMPARE(s.sent(), QStringList{"GetLifeStatLog"});
     QCOMPARE(logItems(), items);
 
     // Disconnecting keeps the lines.
-    click(frmMain->ui.Button5);
+    clickButton(frmMain->ui.Button5);
     QCOMPARE(logItems(), items);
 }
 
 void TestLifeStatLog::copyAllOnlyWhileConnected()
 {
-    SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\n").arg(sim.linkPath()));
-    QVERIFY(program.startOnCommandsPage());
-    click(frmMain->ui.Button4);
+    PageSession s;
+    QVERIFY(s.start(false, 5));
+    connectRobot(s);
 
     // Connected with an empty list: an empty text.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    click(frmMain->ui.btnCopyAll_Log);
+    clickButton(frmMain->ui.btnCopyAll_Log);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
 
     showLogPage();
-    click(frmMain->ui.btnCopyAll_Log);
+    clickButton(frmMain->ui.btnCopyAll_Log);
     QCOMPARE(QGuiApplication::clipboard()->text(), logItems().join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
-    click(frmMain->ui.Button5);
+    clickButton(frmMain->ui.Button5);
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    click(frmMain->ui.btnCopyAll_Log);
+    clickButton(frmMain->ui.btnCopyAll_Log);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 }
 

@@ -1,7 +1,9 @@
 // The Sensors page against the simulator: what one refresh sends and when, the grid kept in place,
 // its colours in and out of test mode, and both copy paths.
-#include "ProgramFixture.h"
+#include "PageSession.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
+#include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -16,12 +18,6 @@
 namespace {
 
 constexpr int kSensorsPage = 1;
-
-QStringList withoutClock(QStringList commands)
-{
-    commands.removeAll(QStringLiteral("GetTime"));
-    return commands;
-}
 
 QString iniFor(const QString& port)
 {
@@ -74,22 +70,23 @@ void refresh()
     ProgramFixture::idle();
 }
 
-// The buttons follow their actions once the loop has been idle.
-void click(QAbstractButton* button)
-{
-    ProgramFixture::idle();
-    QTest::mouseClick(button, Qt::LeftButton);
-    ProgramFixture::idle();
-}
-
 // Starts the program against a simulator, on the Sensors page, with the timers driven by hand.
 bool connectProgram(ProgramFixture& program)
 {
     if (!program.startOnCommandsPage())
         return false;
     ModuleMain->TimerSensors->stop();
-    click(frmMain->ui.Button4);
+    clickButton(frmMain->ui.Button4);
     return RobotConnect->Connected && program.messages.isEmpty();
+}
+
+// Connected over the pty on the Sensors page, refreshes driven by hand.
+bool startOnSensorsPage(PageSession& s)
+{
+    if (!s.start(true, kSensorsPage))
+        return false;
+    ModuleMain->TimerSensors->stop();
+    return true;
 }
 
 } // namespace
@@ -146,7 +143,7 @@ void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
     frmMain->RemoteControlOn = false;
 
     // Disconnected: the action is disabled and the tick does nothing.
-    click(frmMain->ui.Button5);
+    clickButton(frmMain->ui.Button5);
     const int afterDisconnect = int(sim.loggedCommands().size());
     refresh();
     QCOMPARE(sim.loggedCommands().size(), afterDisconnect);
@@ -154,11 +151,8 @@ void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
 
 void TestSensors::coloursFollowTestMode()
 {
-    SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    ProgramFixture program(iniFor(sim.linkPath()));
-    QVERIFY(connectProgram(program));
-    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    PageSession s;
+    QVERIFY(startOnSensorsPage(s));
     refresh();
 
     // Outside test mode the wall, drop and magnet sensors are greyed with "OFF: ".
@@ -199,11 +193,8 @@ void TestSensors::coloursFollowTestMode()
 
 void TestSensors::gridKeepsRowsSelectionAndScroll()
 {
-    SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    ProgramFixture program(iniFor(sim.linkPath()));
-    QVERIFY(connectProgram(program));
-    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    PageSession s;
+    QVERIFY(startOnSensorsPage(s));
     refresh();
     const int rows = grid()->rowCount();
     QVERIFY2(rows >= 50, qPrintable(QString::number(rows)));
@@ -217,13 +208,7 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     QVERIFY(scroll > 0);
 
     // A button held on the robot (through the other endpoint) changes one value in place.
-    TRobotNeato other;
-    TRobotConnect finger;
-    finger.RobotRef = &other;
-    finger.Init();
-    finger.ConnectTcp(QStringLiteral("127.0.0.1"), sim.tcpPort());
-    finger.Connected = true;
-    finger.SendCommand(QStringLiteral("SimButton BTN_START 1"));
+    s.tellRobot(QStringLiteral("SimButton BTN_START 1"));
     refresh();
     refresh();
     QCOMPARE(valueOf(QStringLiteral("BTN_START")), QStringLiteral("True"));
@@ -239,12 +224,12 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
 
     // Another robot, of the D series: the first robot's rows stay with their last values,
     // the new names are appended below them.
-    click(frmMain->ui.Button5);
+    clickButton(frmMain->ui.Button5);
     QCOMPARE(grid()->rowCount(), rows);
     SimProcess dSeries;
     QVERIFY2(dSeries.start({QStringLiteral("--d-series")}), qPrintable(dSeries.errorText()));
     frmMain->ui.textComPortN->setCurrentText(dSeries.linkPath());
-    click(frmMain->ui.Button4);
+    clickButton(frmMain->ui.Button4);
     QVERIFY(RobotConnect->Connected);
     refresh();
     QCOMPARE(valueOf(QStringLiteral("WallSensorInMM")), QStringLiteral("OFF: 60"));
@@ -259,24 +244,21 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
 
 void TestSensors::copyPaths()
 {
-    SimProcess sim;
-    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
-    ProgramFixture program(iniFor(sim.linkPath()));
-    QVERIFY(connectProgram(program));
-    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    PageSession s;
+    QVERIFY(startOnSensorsPage(s));
     refresh();
 
     QString expected;
     for (int r = 0; r < grid()->rowCount(); ++r)
         expected +=
             grid()->item(r, 0)->text() + QLatin1Char('=') + grid()->item(r, 1)->text() + QLatin1Char('\n');
-    click(frmMain->ui.Button6);
+    clickButton(frmMain->ui.Button6);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QVERIFY(expected.startsWith(QStringLiteral("____   Discrete:   ____=\nSNSR_DC_JACK_CONNECT=False\n")));
 
-    click(frmMain->ui.Button5);
+    clickButton(frmMain->ui.Button5);
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    click(frmMain->ui.Button6);
+    clickButton(frmMain->ui.Button6);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 
     // The popup menu copies the selected rows with CR LF, connected or not.

@@ -3,6 +3,7 @@
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
+#include "uNeatoRobot.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -37,6 +38,19 @@ QStringList PageSession::sent() const
     QStringList c = sim.loggedCommands().mid(m_mark);
     c.removeAll(QStringLiteral("GetTime"));
     return c;
+}
+
+QString PageSession::tellRobot(const QString& command) const
+{
+    TRobotNeato robot;
+    TRobotConnect link;
+    link.RobotRef = &robot;
+    link.Init();
+    link.ConnectTcp(QStringLiteral("127.0.0.1"), sim.tcpPort());
+    link.Connected = true;
+    const QString reply = link.SendCommand(command);
+    link.Disconnect();
+    return reply;
 }
 
 void clickBox(QCheckBox* box)

@@ -27,6 +27,9 @@ public:
     void markLog();
     // The commands since the last mark (since connecting, at first), without the clock readings.
     QStringList sent() const;
+    // Sends one command to the simulated robot as a second client on its TCP port (pressing a
+    // button, changing its schedule behind the program's back); returns the reply.
+    QString tellRobot(const QString& command) const;
 
 private:
     qsizetype m_mark = 0;

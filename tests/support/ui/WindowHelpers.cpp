@@ -5,6 +5,7 @@
 #include "uConnectionStream.h"
 #include "uFrmMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -50,6 +51,13 @@ void setChecked(QCheckBox* box, bool checked)
 {
     if (box->isChecked() != checked)
         QTest::mouseClick(box, Qt::LeftButton);
+}
+
+void clickButton(QAbstractButton* button)
+{
+    ProgramFixture::idle();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProgramFixture::idle();
 }
 
 bool connectTo(SimProcess& sim)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QWidget;
@@ -25,6 +26,10 @@ QStringList consoleLines();
 
 // Ticks or clears a check box with a mouse click, when it is not so already.
 void setChecked(QCheckBox* box, bool checked);
+
+// Clicks a button after the loop has been idle, so that it shows its action's enabled state as a
+// user would see it, and lets the loop run once more afterwards.
+void clickButton(QAbstractButton* button);
 
 // Connects to the simulator's pseudo-terminal through the Connect button; true when the link is
 // open and the Run buttons are enabled.
