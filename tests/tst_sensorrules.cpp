@@ -134,9 +134,16 @@ void TestSensorRules::refreshSectionsInQueryOrder()
 void TestSensorRules::dSeriesShowsUnitAndValue()
 {
     const NameValueList analog = TRobotNeato::parseValueList(QString::fromLatin1(kAnalogDSeries));
+    // A Botvac's charger reply, with its echo of the abbreviated command.
+    const NameValueList charger = TRobotNeato::parseChargerList(
+        fixtureReply(QStringLiteral("GetCharger.botvac-connected-2016-griswaldbrooks.txt")));
     for (bool testMode : {false, true}) {
-        const NameValueList working = Sensors::refreshLines({}, analog, {}, {}, testMode);
-        QCOMPARE(working.count(), 4 + 9);
+        const NameValueList working = Sensors::refreshLines({}, analog, {}, charger, testMode);
+        QCOMPARE(working.count(), 4 + 9 + 15);
+        QCOMPARE(working.value(QStringLiteral("ChargingActive")),
+                 testMode ? QStringLiteral("OFF: 0") : QStringLiteral("0"));
+        QCOMPARE(working.value(QStringLiteral("Discharge_mAH")), QStringLiteral("0"));
+        QCOMPARE(working.value(QStringLiteral("VBattV")), QStringLiteral("16.59"));
         QCOMPARE(working.value(QStringLiteral("BatteryVoltage")), QStringLiteral("mV=14585"));
         QCOMPARE(working.value(QStringLiteral("BatteryCurrent")), QStringLiteral("mA=-238"));
         // Its own names are not those the marking knows, so nothing is greyed.
