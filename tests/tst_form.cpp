@@ -456,7 +456,9 @@ void TestForm::looks()
     QCOMPARE(m_ui.btnLoadSh->parentWidget(), m_ui.GroupBox4);
     QVERIFY(m_ui.btnLoadSh->geometry().bottom() < m_ui.chEnableSchedule->y());
     QVERIFY(m_ui.btnLoadSh->geometry().right() > m_ui.GroupBox4->width() - 20);
-    QVERIFY(m_ui.textVersion->isReadOnly());
+    // Plain text boxes: the user may edit the version text and the console.
+    QVERIFY(!m_ui.textVersion->isReadOnly());
+    QVERIFY(!m_ui.memoConsole->isReadOnly());
     QCOMPARE(m_ui.textVersion->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(m_ui.textVersion->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(m_ui.barFuelPercent->minimum(), 0);

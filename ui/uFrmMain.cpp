@@ -2,6 +2,7 @@
 // Each page's handlers live in uFrmMain<Page>.cpp (see docs/ARCHITECTURE.md).
 #include "uFrmMain.h"
 
+#include "EventHook.h"
 #include "Guard.h"
 #include "KeyPreview.h"
 #include "uConnectionStream.h"
@@ -10,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLayout>
 
 TfrmMain* frmMain = nullptr;
@@ -33,6 +35,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     connectLifeStatLogPage();
     connectAboutPage();
     connectLanguages();
+    takeTypedTextAsTyped();
     // The window sees every key before its controls.
     m_keyPreview = std::make_unique<KeyPreview>(
         this,
@@ -43,6 +46,22 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
         IniPropStorage1.load();
         RestoreMainFormSettings(this, IniPropStorage1);
     });
+}
+
+void TfrmMain::takeTypedTextAsTyped()
+{
+    // What the user types is what runs: a box that completed "!test" to a listed "!testing", or
+    // "6" to "60", would send or use a text nobody typed. And F4 runs slot 4 wherever the focus
+    // is: the list Qt opens on F4 would take the keys that follow (Enter would copy an item into
+    // the box). Alt+Down still opens a list.
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        if (box->isEditable())
+            box->setCompleter(nullptr);
+        hookEvent(box, QEvent::KeyPress, [](QEvent* event) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return key->key() == Qt::Key_F4 && !(key->modifiers() & ~Qt::KeypadModifier);
+        });
+    }
 }
 
 TfrmMain::~TfrmMain()

@@ -159,6 +159,8 @@ private:
     void connectLifeStatLogPage();
     void connectAboutPage();
     void fillAboutPage();
+    // No completion in the editable boxes, no list opened by F4 (uFrmMain.cpp).
+    void takeTypedTextAsTyped();
     void connectLanguages();
 
     // The window caption as the translations applied so far have left it (ComposeCaption).

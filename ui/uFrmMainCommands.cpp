@@ -7,7 +7,6 @@
 #include "uDataModule.h"
 #include "uFrmMain.h"
 
-#include <QCompleter>
 #include <QKeyEvent>
 
 void TfrmMain::connectCommandsPage()
@@ -22,10 +21,8 @@ void TfrmMain::connectCommandsPage()
         // The history is ours: Enter must not add items on its own.
         box->setInsertPolicy(QComboBox::NoInsert);
         // When editing finishes (Enter, leaving the box) the box selects the item that matches its
-        // text, ignoring letter case as its completer does: "!time" would become a stored "!TIME".
-        // A case-sensitive completer keeps the command as typed.
-        if (box->completer())
-            box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // text, ignoring letter case if a completer says so: "!time" would become a stored "!TIME".
+        // The window's boxes have no completer (takeTypedTextAsTyped), so the match is exact.
         // The box itself has the focus (its editor is only a focus proxy) and hands keys to the
         // editor directly, past the editor's filters; a key sent to the editor and ignored there
         // comes on to the box. So the box sees every key release once: watch the box, not the editor.
