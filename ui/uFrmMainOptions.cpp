@@ -52,6 +52,9 @@ void TfrmMain::ShowSchedule(const Schedule::Reading& reading)
 
 void TfrmMain::chEnableScheduleChange()
 {
+    // Before the controller has made the link there is nobody to tell.
+    if (!RobotConnect)
+        return;
     // Grayed counts as off.
     RobotConnect->SendCommand(ui.chEnableSchedule->checkState() == Qt::Checked
                                   ? QStringLiteral("SetSchedule ON")
