@@ -519,10 +519,14 @@ void TestForm::fillingControlsGrowWithTheWindow()
     QCOMPARE(m_ui.paintSpectre->height(), 17);
     QCOMPARE(m_ui.Panel1->height(), 49);
     QCOMPARE(m_ui.imgScan->y(), m_ui.Panel1->geometry().bottom() + 1);
+    // The strip sits on the panel's bottom edge, whatever height the boxes above it take.
+    QCOMPARE(m_ui.paintSpectre->geometry().bottom(), m_ui.Panel1->contentsRect().bottom());
 
     m_window.resize(604, 580);
     layOutAllPages();
     QCOMPARE(m_ui.imgScan->size(), QSize(600, 504));
+    // Inside the panel's 1-px frame: the last 17 of its 47 inner rows, its whole inner width.
+    QCOMPARE(m_ui.paintSpectre->geometry(), QRect(1, 31, 598, 17));
 }
 
 void TestForm::accessibleNames_data()
