@@ -303,6 +303,7 @@ void TestLanguages::shippedTranslationsComplete_data()
     QTest::addColumn<QString>("code");
     QTest::newRow("de") << "de";
     QTest::newRow("ru") << "ru";
+    QTest::newRow("en") << "en"; // made from the template: the way back to English
 }
 
 void TestLanguages::shippedTranslationsComplete()
@@ -367,6 +368,17 @@ void TestLanguages::shippedTranslationsApplied()
     QCOMPARE(ETransportError(2, "x").message(), po->byIdentifier("ustrres.errorcommunication").arg(2).arg("x"));
     QCOMPARE(frmMain->windowTitle(), captionWith(po->byIdentifier("TfrmMain.Caption")));
     QVERIFY(english.size() > 50);
+
+    // Picking the English file brings every text back.
+    frmMain->ui.cbLanguage->setCurrentIndex(frmMain->ui.cbLanguage->findText("Quorvel.en.po"));
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel"));
+    QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Options"));
+    QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Connect"));
+    QCOMPARE(frmMain->ui.Memo1->toPlainText(), QStringLiteral("Turn on the robot for cleaning and wait until discharge."));
+    QCOMPARE(ustrres::runtimerinsecond(), QStringLiteral("in seconds"));
+    QCOMPARE(frmMain->RepeatBoxes[4]->toolTip(), QStringLiteral("in seconds"));
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
 }
 
 void TestLanguages::nothingClippedAtDesignSize_data()
