@@ -324,7 +324,8 @@ void TestLanguages::shippedTranslationsComplete()
         if (found.isNull())
             missing << e.identifier;
     }
-    QVERIFY2(missing.isEmpty(), qPrintable("untranslated, fuzzy or stale in Quorvel." + code + ".po: " +
+    QVERIFY2(missing.isEmpty(), qPrintable("untranslated, fuzzy or stale in Quorvel." + code + ".po" +
+                                           (code == "en" ? " (`make pot` writes it)" : "") + ": " +
                                            missing.join(", ")));
     const auto platform = TPoFile::read(languages() + "/lclstrconsts." + code + ".po");
     QVERIFY(platform.has_value());
