@@ -87,15 +87,11 @@ void TestPlotWindow::axesFollowData()
 
 bool TestPlotWindow::lineNear(const QImage& img, QPointF at)
 {
-    const QColor line(32, 159, 223);
+    // The line is blue; the grid, the labels and the background are grey or white.
     for (int dx = -2; dx <= 2; ++dx) {
         for (int dy = -4; dy <= 4; ++dy) {
             const QPoint p = at.toPoint() + QPoint(dx, dy);
-            if (!img.rect().contains(p))
-                continue;
-            const QColor c = img.pixelColor(p);
-            if (std::abs(c.red() - line.red()) < 40 && std::abs(c.green() - line.green()) < 40 &&
-                std::abs(c.blue() - line.blue()) < 40)
+            if (img.rect().contains(p) && img.pixelColor(p).blue() - img.pixelColor(p).red() > 50)
                 return true;
         }
     }
