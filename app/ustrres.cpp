@@ -23,6 +23,9 @@ const Entry kEntries[] = {
     {"errorwritescan", "Cannot write the scan \"%1\": %2"},
     {"errorschedulenotsevendays",
      "The schedule has fewer than seven days; the days before the missing one were saved."},
+    {"plotcaption", "Quorvel - "},
+    {"plotsaveascsv", "Save as CSV..."},
+    {"plotsavepicture", "Save picture..."},
 };
 
 QHash<QString, QString>& inForce()
@@ -69,6 +72,18 @@ QString errorportaccessdenied()
 QString errorschedulenotsevendays()
 {
     return textOf("errorschedulenotsevendays");
+}
+QString plotcaption()
+{
+    return textOf("plotcaption");
+}
+QString plotsaveascsv()
+{
+    return textOf("plotsaveascsv");
+}
+QString plotsavepicture()
+{
+    return textOf("plotsavepicture");
 }
 
 QString errortext()

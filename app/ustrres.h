@@ -29,6 +29,10 @@ QString errorwritescan();
 QString byEnglish(const char* english);
 // Saving the schedule met fewer than seven rows.
 QString errorschedulenotsevendays();
+// The sensor plot window: caption in front of the sensor's name, its two menu items.
+QString plotcaption();
+QString plotsaveascsv();
+QString plotsavepicture();
 
 struct Entry
 {

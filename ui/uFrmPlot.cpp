@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "ustrres.h"
 
 #include <QAction>
 #include <QChart>
@@ -20,16 +21,6 @@
 #include <vector>
 
 namespace {
-
-QString s_captionPrefix = QStringLiteral("Quorvel - ");
-QString s_saveCsvText = QStringLiteral("Save as CSV...");
-QString s_savePictureText = QStringLiteral("Save picture...");
-
-QList<TfrmPlot*>& openPlots()
-{
-    static QList<TfrmPlot*> plots;
-    return plots;
-}
 
 // 1, 2 or 5 times a power of ten, at least x.
 double niceStep(double x)
@@ -191,7 +182,7 @@ TfrmPlot::TfrmPlot(const QString& sensorName, QWidget* parent)
     m_clock.start();
     setObjectName(QStringLiteral("frmPlot"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(s_captionPrefix + sensorName);
+    setWindowTitle(ustrres::plotcaption() + sensorName);
     resize(720, 420);
 
     m_chart = new QChart();
@@ -228,9 +219,9 @@ TfrmPlot::TfrmPlot(const QString& sensorName, QWidget* parent)
 
     PopupMenuPlot = new QMenu(this);
     PopupMenuPlot->setObjectName(QStringLiteral("PopupMenuPlot"));
-    mnSaveCsv = PopupMenuPlot->addAction(s_saveCsvText);
+    mnSaveCsv = PopupMenuPlot->addAction(ustrres::plotsaveascsv());
     mnSaveCsv->setObjectName(QStringLiteral("mnSaveCsv"));
-    mnSavePicture = PopupMenuPlot->addAction(s_savePictureText);
+    mnSavePicture = PopupMenuPlot->addAction(ustrres::plotsavepicture());
     mnSavePicture->setObjectName(QStringLiteral("mnSavePicture"));
     connect(mnSaveCsv, &QAction::triggered, this, [this] { Guard::guarded([this] { mnSaveCsvClick(); }); });
     connect(mnSavePicture, &QAction::triggered, this,
@@ -238,13 +229,9 @@ TfrmPlot::TfrmPlot(const QString& sensorName, QWidget* parent)
     connect(chartPlot, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Guard::guarded([&] { PopupMenuPlot->popup(chartPlot->viewport()->mapToGlobal(pos)); });
     });
-    openPlots().append(this);
 }
 
-TfrmPlot::~TfrmPlot()
-{
-    openPlots().removeAll(this);
-}
+TfrmPlot::~TfrmPlot() = default;
 
 double TfrmPlot::secondsSinceOpening() const
 {
@@ -326,21 +313,4 @@ void TfrmPlot::mnSavePictureClick()
     QString fileName = fileNameOf(m_sensorName, QStringLiteral(".png"));
     if (Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), fileName))
         savePicture(withSuffix(fileName, QStringLiteral(".png")));
-}
-
-void TfrmPlot::setTexts(const QString& captionPrefix, const QString& saveCsv, const QString& savePicture)
-{
-    s_captionPrefix = captionPrefix;
-    s_saveCsvText = saveCsv;
-    s_savePictureText = savePicture;
-    for (TfrmPlot* plot : openPlots()) {
-        plot->setWindowTitle(captionPrefix + plot->m_sensorName);
-        plot->mnSaveCsv->setText(saveCsv);
-        plot->mnSavePicture->setText(savePicture);
-    }
-}
-
-QString TfrmPlot::captionPrefix()
-{
-    return s_captionPrefix;
 }

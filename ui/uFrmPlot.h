@@ -41,10 +41,6 @@ public:
     void saveCsv(const QString& fileName) const;
     void savePicture(const QString& fileName) const;
 
-    // The window's own texts in force (the translator sets them).
-    static void setTexts(const QString& captionPrefix, const QString& saveCsv, const QString& savePicture);
-    static QString captionPrefix();
-
     QMenu* PopupMenuPlot = nullptr;
     QAction* mnSaveCsv = nullptr;
     QAction* mnSavePicture = nullptr;
