@@ -7,9 +7,9 @@
 #include "Guard.h"
 #include "uConnectionStream.h"
 #include "uFrmMain.h"
+#include "uLanguage.h"
 #include "uNeatoRobot.h"
 #include "uRobotIcon.h"
-#include "uLanguage.h"
 #include "ustrres.h"
 
 #include <QAbstractButton>
@@ -131,6 +131,9 @@ TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
     mnCopy = PopupMenu1->addAction(QStringLiteral("Copy"));
     mnCopy->setObjectName(QStringLiteral("mnCopy"));
     connect(mnCopy, &QAction::triggered, this, Guard::wrap([this] { mnCopyClick(); }));
+    mnPlot = PopupMenu1->addAction(QStringLiteral("Plot over time"));
+    mnPlot->setObjectName(QStringLiteral("mnPlot"));
+    connect(mnPlot, &QAction::triggered, this, Guard::wrap([this] { mnPlotClick(); }));
 
     // Repairers share scans when they ask for help: the picture as shown, the readings as a table.
     PopupMenuScan = new QMenu();

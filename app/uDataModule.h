@@ -60,6 +60,7 @@ public:
     TImageList ImageListNeato{32, 32, Qt::white};
     QMenu* PopupMenu1 = nullptr;
     QAction* mnCopy = nullptr;
+    QAction* mnPlot = nullptr;
     QMenu* PopupMenuScan = nullptr; // the scan picture's: save what the Scanner page shows
     QAction* mnSavePicture = nullptr;
     QAction* mnSaveScan = nullptr;
@@ -91,6 +92,8 @@ public:
     void actSensorsExecute();
     void actCopySensorDataExecute();
     void mnCopyClick();
+    // Opens a plot window for the selected row (the first of a selection), fed by each refresh.
+    void mnPlotClick();
     void TimerSensorsTimer();
 
     // uDataModuleScanner.cpp: the laser scanner's rotation and its scans.

@@ -1,7 +1,9 @@
 // The Sensors page: one refresh of the grid twice a second while the page shows, and its copy paths.
+#include "Guard.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
+#include "uFrmPlot.h"
 #include "uNeatoRobot.h"
 #include "uSensors.h"
 
@@ -58,4 +60,20 @@ void TModuleMain::mnCopyClick()
         return;
     QGuiApplication::clipboard()->setText(
         Sensors::copySelectionText(frmMain->SensorGridLines.lines(), top, bottom));
+}
+
+void TModuleMain::mnPlotClick()
+{
+    if (!frmMain)
+        return;
+    int top = -1, bottom = -1;
+    frmMain->SensorSelection(top, bottom);
+    if (top < 0)
+        return;
+    // Owned by the main window, so it closes with it; it deletes itself when closed, which
+    // also ends its share of the refreshes.
+    auto* plot = new TfrmPlot(frmMain->SensorGridLines.name(top), frmMain);
+    connect(this, &TModuleMain::SensorsRefreshed, plot,
+            [plot](const NameValueList& values) { Guard::guarded([&] { plot->addRefresh(values); }); });
+    plot->show();
 }

@@ -62,6 +62,15 @@ std::optional<double> valueOf(const QString& text)
     return v;
 }
 
+std::optional<QString> rowValueIn(const NameValueList& refresh, const QString& name)
+{
+    for (int i = refresh.count() - 1; i >= 0; --i) {
+        if (refresh.name(i).compare(name, Qt::CaseInsensitive) == 0)
+            return refresh.valueAt(i);
+    }
+    return std::nullopt;
+}
+
 bool Trace::add(double seconds, double value)
 {
     if (!std::isfinite(seconds) || !std::isfinite(value))

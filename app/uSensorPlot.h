@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameValueList.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,6 +22,10 @@ constexpr double kGapSeconds = 2.0;
 // "mV=14585" 14585, "-238" -238, "16.03" 16.03 with "." in any locale), "True" 1 and
 // "False" 0 (also behind the inactive marking); nothing for any other text.
 std::optional<double> valueOf(const QString& text);
+
+// The value a sensor row shows after a refresh with these lines: the last line of that name
+// (letter case ignored), as the grid writes lines in order; nothing when none has the name.
+std::optional<QString> rowValueIn(const NameValueList& refresh, const QString& name);
 
 struct Point
 {

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void oldestPointsDropOffAndRangeFollows();
     void pauseStartsSegment();
     void csvLines();
+    void rowValueOfRefresh();
 };
 
 void TestSensorPlot::initTestCase()
@@ -112,6 +113,17 @@ void TestSensorPlot::csvLines()
                                                                      "1.250,-238\n"
                                                                      "7200.500,1\n"));
     QCOMPARE(t.csv(QStringLiteral("a,\"b\"")).split('\n').first(), QByteArray("seconds,\"a,\"\"b\"\"\""));
+}
+
+void TestSensorPlot::rowValueOfRefresh()
+{
+    // The grid shows the value written last under a name, letter case ignored.
+    const NameValueList refresh(QStringList{"____   Analog:   ____=", "BatteryTemp0InC=30", "VBattV=16.34",
+                                            "batterytemp0inc=31", "Empty="});
+    QCOMPARE(SensorPlot::rowValueIn(refresh, QStringLiteral("BatteryTemp0InC")), QString("31"));
+    QCOMPARE(SensorPlot::rowValueIn(refresh, QStringLiteral("vbattv")), QString("16.34"));
+    QCOMPARE(SensorPlot::rowValueIn(refresh, QStringLiteral("Empty")), QString(""));
+    QVERIFY(!SensorPlot::rowValueIn(refresh, QStringLiteral("FuelPercent")));
 }
 
 QTEST_GUILESS_MAIN(TestSensorPlot)

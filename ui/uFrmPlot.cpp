@@ -243,6 +243,12 @@ bool TfrmPlot::addValue(const QString& valueText)
     return addValueAt(secondsSinceOpening(), valueText);
 }
 
+bool TfrmPlot::addRefresh(const NameValueList& values)
+{
+    const std::optional<QString> text = SensorPlot::rowValueIn(values, m_sensorName);
+    return text && addValue(*text);
+}
+
 bool TfrmPlot::addValueAt(double seconds, const QString& valueText)
 {
     const std::optional<double> v = SensorPlot::valueOf(valueText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameValueList.h"
 #include "uSensorPlot.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ public:
     // One refresh's value text for this sensor, at the seconds since opening; a text that
     // stands for no number adds nothing. True when a point was added.
     bool addValue(const QString& valueText);
+    // One refresh's lines "Name=Value": the value of this window's sensor, if they hold it.
+    bool addRefresh(const NameValueList& values);
     bool addValueAt(double seconds, const QString& valueText);
     double secondsSinceOpening() const;
 
