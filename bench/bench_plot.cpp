@@ -1,27 +1,31 @@
-// What the sensor plots cost the program, offscreen:
+// What the sensor plots cost the program, offscreen, against the simulator on a pty:
 //
-// 1. Per refresh: four plot windows each taking their row's value from one refresh's lines
-//    (the lookup by name and the new point), CPU time of the GUI thread, with the windows empty
-//    and with the windows full (14,400 points, the oldest dropping off).
-// 2. The repaint those four windows then need, handled by the event loop after the refresh.
-// 3. One repaint of a 720 x 420 window holding 14,400 points (about twenty to a pixel column):
+// 1. One Sensors refresh (actSensorsExecute: five exchanges, the grid merged, the plots fed),
+//    GUI thread CPU time, with four plot windows open and, interleaved run by run, with their
+//    feed cut (the refresh signal blocked), so that drift of the machine hits both alike. Then
+//    the event loop's work right after the refresh (the grid's and the four windows' repaint).
+//    Once with the windows just opened, once with them full (14,400 points each).
+// 2. One repaint of a 720 x 420 window holding 14,400 points (about twenty to a pixel column):
 //    a noisy discharge with pauses, and a value swinging over the whole axis in every column.
 //
 // Figures: median and 90th percentile over the runs.
 // Usage: bench_plot [runs]   (default 200)
 
-#include "NameValueList.h"
+#include "PageSession.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
 #include "uFrmPlot.h"
 
 #include <QApplication>
 #include <QChartView>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -48,23 +52,36 @@ Stats statsOf(std::vector<double> v)
 const QStringList kPlotted = {QStringLiteral("BatteryVoltageInmV"), QStringLiteral("CurrentInmA"),
                               QStringLiteral("VBattV"), QStringLiteral("FuelPercent")};
 
-// Sixty-odd lines like one refresh's, the plotted ones among them.
-NameValueList refreshLines(int i)
+int rowOf(const QString& name)
 {
-    NameValueList lines;
-    for (int k = 0; k < 56; ++k)
-        lines.setValue(QStringLiteral("Sensor%1").arg(k), QString::number((i + k) % 2 ? 1 : 0));
-    lines.setValue(kPlotted[0], QString::number(16348 - i % 400));
-    lines.setValue(kPlotted[1], QString::number(-238 - i % 17));
-    lines.setValue(kPlotted[2], QString::number(16.34 - (i % 400) / 1000.0, 'f', 2));
-    lines.setValue(kPlotted[3], QStringLiteral("OFF: %1").arg(93 - i % 50));
-    return lines;
+    for (int r = 0; r < frmMain->SensorGridLines.count(); ++r) {
+        if (frmMain->SensorGridLines.name(r) == name)
+            return r;
+    }
+    return -1;
 }
 
-void feed(const std::vector<std::unique_ptr<TfrmPlot>>& plots, const NameValueList& lines, double seconds)
+void refreshRuns(int runs, const char* what)
 {
-    for (const auto& plot : plots)
-        plot->addValueAt(seconds, lines.value(plot->sensorName()));
+    std::vector<double> fed, cut, after;
+    for (int i = 0; i < runs; ++i) {
+        for (bool feed : {i % 2 == 0, i % 2 != 0}) {
+            ModuleMain->blockSignals(!feed);
+            const double t = threadCpuMs();
+            ModuleMain->actSensorsExecute();
+            (feed ? fed : cut).push_back(threadCpuMs() - t);
+            ModuleMain->blockSignals(false);
+            const double u = threadCpuMs();
+            QCoreApplication::processEvents();
+            if (feed)
+                after.push_back(threadCpuMs() - u);
+        }
+    }
+    const Stats f = statsOf(fed), c = statsOf(cut), a = statsOf(after);
+    std::printf("%s: one refresh with four plots fed: median %.3f ms, p90 %.3f ms; with their feed cut: "
+                "median %.3f ms, p90 %.3f ms; difference of medians %.3f ms; repaint after a fed refresh: "
+                "median %.2f ms, p90 %.2f ms\n",
+                what, f.median, f.p90, c.median, c.p90, f.median - c.median, a.median, a.p90);
 }
 
 } // namespace
@@ -77,46 +94,48 @@ int main(int argc, char* argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
 
-    std::vector<std::unique_ptr<TfrmPlot>> plots;
-    for (const QString& name : kPlotted) {
-        plots.push_back(std::make_unique<TfrmPlot>(name));
-        plots.back()->resize(720, 420);
-        plots.back()->show();
-    }
-    QCoreApplication::processEvents();
-
-    std::vector<NameValueList> sample;
-    for (int i = 0; i < 64; ++i)
-        sample.push_back(refreshLines(i));
-
-    double seconds = 0;
-    auto measure = [&](const char* what) {
-        std::vector<double> add, paint;
-        for (int i = 0; i < runs; ++i) {
-            const NameValueList& lines = sample[size_t(i) % sample.size()];
-            seconds += 0.5;
-            double t = threadCpuMs();
-            feed(plots, lines, seconds);
-            add.push_back(threadCpuMs() - t);
-            t = threadCpuMs();
-            QCoreApplication::processEvents();
-            paint.push_back(threadCpuMs() - t);
+    {
+        PageSession s;
+        if (!s.start(true, 1)) {
+            std::fprintf(stderr, "program or simulator did not start: %s\n", qPrintable(s.sim.errorText()));
+            return 1;
         }
-        const Stats a = statsOf(add), p = statsOf(paint);
-        std::printf("%s: four windows take a refresh's values: median %.4f ms, p90 %.4f ms; "
-                    "their repaint after it: median %.2f ms, p90 %.2f ms\n",
-                    what, a.median, a.p90, p.median, p.p90);
-    };
-    measure("empty plots");
-    for (int i = 0; i < SensorPlot::kMaxPoints; ++i) {
-        seconds += 0.5;
-        feed(plots, sample[size_t(i) % sample.size()], seconds);
-    }
-    QCoreApplication::processEvents();
-    measure("full plots (14,400 points)");
+        ModuleMain->TimerSensors->stop();
+        ModuleMain->actSensorsExecute();
+        auto openFour = [] {
+            for (const QString& name : kPlotted) {
+                const int row = rowOf(name);
+                frmMain->ui.listSensors->clearSelection();
+                frmMain->ui.listSensors->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, 1), true);
+                ModuleMain->mnPlot->trigger();
+            }
+            const QList<TfrmPlot*> plots = frmMain->findChildren<TfrmPlot*>();
+            for (TfrmPlot* p : plots)
+                p->resize(720, 420);
+            QCoreApplication::processEvents();
+            return plots;
+        };
+        QList<TfrmPlot*> plots = openFour();
+        if (plots.size() != kPlotted.size()) {
+            std::fprintf(stderr, "expected four plot windows, got %d\n", int(plots.size()));
+            return 1;
+        }
+        refreshRuns(runs, "plots just opened");
+        qDeleteAll(plots);
 
-    // One repaint, for two kinds of full window: a noisy discharge with pauses, and a value that
-    // swings over the whole axis within every pixel column (the worst case for the line).
+        // Full: four new windows given two hours of points before the ones to come.
+        plots = openFour();
+        for (TfrmPlot* p : plots) {
+            const double start = -SensorPlot::kMaxPoints * 0.5;
+            for (int i = 0; i < SensorPlot::kMaxPoints; ++i)
+                p->addValueAt(start + i * 0.5, QString::number(16000 + (i * 37) % 400));
+        }
+        QCoreApplication::processEvents();
+        refreshRuns(runs, "plots full (14,400 points)");
+        std::printf("points per plot now: %d\n", plots.first()->trace().size());
+        s.program.stop();
+    }
+
     auto repaintOf = [&](const char* what, auto valueAt) {
         TfrmPlot plot(QStringLiteral("BatteryVoltageInmV"));
         plot.resize(720, 420);
