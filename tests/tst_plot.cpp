@@ -152,9 +152,12 @@ void TestPlot::menuOpensWindowForSelectedRow()
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("FuelPercent=%1\r\n").arg(grid()->item(fuel, 1)->text()));
 
-    // The windows close with the program.
+    // The windows close with the program, and the settings file knows nothing of them.
     program.stop();
     QVERIFY(second.isNull());
+    for (const QString& line : program.readIni().split(u'\n'))
+        QVERIFY2(!line.section(u'=', 0, 0).contains(QStringLiteral("plot"), Qt::CaseInsensitive),
+                 qPrintable(line));
 }
 
 void TestPlot::voltageFallsWhileVacuumRuns()

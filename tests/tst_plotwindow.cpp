@@ -6,6 +6,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -46,7 +47,14 @@ void TestPlotWindow::isOwnWindowWithSensorCaption()
     QCOMPARE(plot->windowModality(), Qt::NonModal);
     QCOMPARE(plot->mnSaveCsv->text(), QStringLiteral("Save as CSV..."));
     QCOMPARE(plot->mnSavePicture->text(), QStringLiteral("Save picture..."));
-    QCOMPARE(plot->chartView()->contextMenuPolicy(), Qt::CustomContextMenu);
+    // A right click on the chart shows the window's own menu.
+    QWidget* surface = plot->chartView()->viewport();
+    const QPoint at = surface->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+    QApplication::sendEvent(surface, &click);
+    QTRY_VERIFY(plot->PopupMenuPlot->isVisible());
+    QCOMPARE(plot->PopupMenuPlot->actions(), (QList<QAction*>{plot->mnSaveCsv, plot->mnSavePicture}));
+    plot->PopupMenuPlot->hide();
     // Closing ends it, so nothing collects for it any more.
     plot->close();
     QTRY_VERIFY(alive.isNull());
