@@ -43,6 +43,7 @@ class TestSchedule : public QObject
 private Q_SLOTS:
     void loadsOnConnectAndByButton();
     void switchSendsOnAndOff();
+    void clickTicksAndUnticks();
     void savesEachKindOfCell();
     void fewerThanSevenRowsStopsWithError();
 };
@@ -108,6 +109,32 @@ void TestSchedule::switchSendsOnAndOff()
     clickButton(frmMain->ui.btnLoadSh);
     QCOMPARE(box->checkState(), Qt::Checked);
     QCOMPARE(s.sent(), QStringList{"GetSchedule"});
+}
+
+void TestSchedule::clickTicksAndUnticks()
+{
+    PageSession s;
+    QVERIFY(s.start(false, 0));
+    connectRobot(s);
+    QCheckBox* box = frmMain->ui.chEnableSchedule;
+    QCOMPARE(box->checkState(), Qt::Unchecked); // the robot said "Schedule is Disabled"
+
+    // A click on the unticked box switches the schedule on, the next one off again; only a
+    // reply that says neither grays the box, and a click on a grayed box ticks it.
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Checked);
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(box->checkState(), Qt::Checked);
+    box->setCheckState(Qt::PartiallyChecked);
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Checked);
+    box->click();
+    QCOMPARE(box->checkState(), Qt::Unchecked);
+    QCOMPARE(s.sent(), (QStringList{"SetSchedule ON", "SetSchedule OFF", "SetSchedule ON", "SetSchedule OFF",
+                                    "SetSchedule ON", "SetSchedule OFF"}));
 }
 
 void TestSchedule::savesEachKindOfCell()

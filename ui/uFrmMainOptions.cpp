@@ -10,6 +10,15 @@ void TfrmMain::connectOptionsPage()
 {
     connect(ui.btnConnectOptions, &QPushButton::clicked, this,
             Guard::wrap([this] { btnConnectOptionsClick(); }));
+    // Only a load that finds neither text grays the box (setting that state makes it tristate);
+    // the user's click ticks or unticks it. Qt's tristate cycle would gray an unticked box on the
+    // first click and send "SetSchedule OFF" for a user who meant to switch the schedule on.
+    QCheckBox* box = ui.chEnableSchedule;
+    box->setTristate(false);
+    connect(box, &QCheckBox::stateChanged, this, Guard::wrap([box] {
+                if (box->checkState() != Qt::PartiallyChecked)
+                    box->setTristate(false);
+            }));
     attachScheduleSwitch(true);
 }
 
