@@ -198,6 +198,13 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     refresh();
     const int rows = grid()->rowCount();
     QVERIFY2(rows >= 50, qPrintable(QString::number(rows)));
+    // At the window's first-start size the two columns fit the grid beside its vertical scroll
+    // bar: nothing to scroll sideways to; the value column takes what the name column leaves.
+    QCOMPARE(frmMain->size(), QSize(604, 580));
+    QVERIFY(grid()->verticalScrollBar()->isVisible());
+    QCOMPARE(grid()->columnWidth(0), 181);
+    QCOMPARE(grid()->columnWidth(0) + grid()->columnWidth(1), grid()->viewport()->width());
+    QVERIFY(!grid()->horizontalScrollBar()->isVisible());
     QList<QTableWidgetItem*> items;
     for (int r = 0; r < rows; ++r)
         items << grid()->item(r, 0) << grid()->item(r, 1);

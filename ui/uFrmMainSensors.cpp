@@ -33,8 +33,10 @@ public:
 void TfrmMain::connectSensorsPage()
 {
     ui.listSensors->setItemDelegate(new SensorCellDelegate(ui.listSensors));
+    // 181 + 411 is the grid's inner width at the window's first-start size; beside the vertical
+    // scroll bar a fixed 411 would only add a sideways scroll bar over blank space. So the value
+    // column takes whatever the name column leaves (the last section stretches).
     ui.listSensors->setColumnWidth(0, 181);
-    ui.listSensors->setColumnWidth(1, 411);
     connect(ui.chSensorAuto, &QCheckBox::toggled, this, Guard::wrap([this] { chSensorAutoClick(); }));
 }
 
