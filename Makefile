@@ -16,15 +16,18 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2
 
-# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (gcc), run
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (gcc, the
+# compiler of `make test`; clang 14 would build a quarter faster but lacks C++20 captures of
+# structured bindings, which the window code uses), run
 # offscreen; any report fails the test that caused it. Only what the tests run is built (not the
 # program, tools, benchmarks or the package, whose test is left to `make test`); -O1 and small
 # line tables keep it quick enough for CI.
 SANITIZE_BUILD ?= build-sanitize
+SANITIZE_CXX ?= g++
 SANITIZE_FLAGS := -O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
 	  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target quorvel-tests
