@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -33,11 +34,7 @@ QTableWidget* grid()
 
 int rowOf(const QString& name)
 {
-    for (int r = 0; r < grid()->rowCount(); ++r) {
-        if (grid()->item(r, 0)->text() == name)
-            return r;
-    }
-    return -1;
+    return sensorRowOf(name);
 }
 
 void refresh()

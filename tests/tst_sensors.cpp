@@ -35,11 +35,7 @@ QTableWidget* grid()
 
 int rowOf(const QString& name)
 {
-    for (int r = 0; r < grid()->rowCount(); ++r) {
-        if (grid()->item(r, 0)->text() == name)
-            return r;
-    }
-    return -1;
+    return sensorRowOf(name);
 }
 
 QString valueOf(const QString& name)

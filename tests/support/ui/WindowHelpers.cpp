@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 QStringList itemsOf(const QComboBox* box)
@@ -66,4 +67,14 @@ bool connectTo(SimProcess& sim)
     QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
     ProgramFixture::idle();
     return RobotConnect->Connected && frmMain->ui.btnCmd4->isEnabled();
+}
+
+int sensorRowOf(const QString& name)
+{
+    const QTableWidget* grid = frmMain->ui.listSensors;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->item(r, 0)->text() == name)
+            return r;
+    }
+    return -1;
 }

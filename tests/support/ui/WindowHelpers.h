@@ -34,3 +34,6 @@ void clickButton(QAbstractButton* button);
 // Connects to the simulator's pseudo-terminal through the Connect button; true when the link is
 // open and the Run buttons are enabled.
 bool connectTo(SimProcess& sim);
+
+// The row of the sensor grid whose name cell reads name, or -1.
+int sensorRowOf(const QString& name);
