@@ -50,13 +50,22 @@ void TModuleMain::actCopySensorDataExecute()
     QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->SensorGridLines.lines()));
 }
 
+namespace {
+// The selected rows of the sensor grid; false when the window is gone or nothing is selected.
+bool sensorSelection(int& top, int& bottom)
+{
+    top = bottom = -1;
+    if (!frmMain)
+        return false;
+    frmMain->SensorSelection(top, bottom);
+    return top >= 0;
+}
+} // namespace
+
 void TModuleMain::mnCopyClick()
 {
-    if (!frmMain)
-        return;
     int top = -1, bottom = -1;
-    frmMain->SensorSelection(top, bottom);
-    if (top < 0)
+    if (!sensorSelection(top, bottom))
         return;
     QGuiApplication::clipboard()->setText(
         Sensors::copySelectionText(frmMain->SensorGridLines.lines(), top, bottom));
@@ -64,11 +73,8 @@ void TModuleMain::mnCopyClick()
 
 void TModuleMain::mnPlotClick()
 {
-    if (!frmMain)
-        return;
     int top = -1, bottom = -1;
-    frmMain->SensorSelection(top, bottom);
-    if (top < 0)
+    if (!sensorSelection(top, bottom))
         return;
     // Owned by the main window, so it closes with it; it deletes itself when closed, which
     // also ends its share of the refreshes.
