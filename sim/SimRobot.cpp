@@ -120,7 +120,8 @@ QStringList SimRobot::run(const QString& line)
     if (line.isEmpty())
         return {};
     // The firmware's parser splits at blanks; a line that starts with one has no command word.
-    const QStringList words = line.split(QRegularExpression(QStringLiteral("[ \t]+")));
+    static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+    const QStringList words = line.split(blanks);
     const QString word = words.first();
     if (word.isEmpty())
         return {quoted("Unknown Cmd", line)};

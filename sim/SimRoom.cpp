@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,22 @@ double gaussian(QRandomGenerator& rng)
     const double u1 = std::max(rng.generateDouble(), 1e-12);
     const double u2 = rng.generateDouble();
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * pi * u2);
+}
+
+// One row as the scanner prints it: angle, distance and intensity in decimal, the error in hex.
+// Written by hand because a scan is 360 of them and QString::arg made it the slowest reply.
+QString scanRow(int angle, int dist, int intensity, int error)
+{
+    char buf[64];
+    char* const end = buf + sizeof buf;
+    char* p = std::to_chars(buf, end, angle).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, dist).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, intensity).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, error, 16).ptr;
+    return QString::fromLatin1(buf, p - buf);
 }
 
 } // namespace
@@ -144,23 +161,31 @@ bool SimRoom::isFree(double x, double y) const
     return true;
 }
 
+const std::array<SimRoom::Hit, 360>& SimRoom::raysFrom(const SimPose& pose) const
+{
+    if (!m_rays || m_rays->x != pose.x || m_rays->y != pose.y || m_rays->heading != pose.heading) {
+        m_rays.emplace(Rays{pose.x, pose.y, pose.heading, {}});
+        for (int a = 0; a < 360; ++a)
+            m_rays->hits[size_t(a)] = cast(pose.x, pose.y, pose.heading + a * pi / 180.0);
+    }
+    return m_rays->hits;
+}
+
 QStringList SimRoom::scan(const SimPose& pose, bool rotating, QRandomGenerator& rng) const
 {
     QStringList rows;
     rows.reserve(361);
     if (!rotating) {
         for (int a = 0; a < 360; ++a)
-            rows << QStringLiteral("%1,0,0,0").arg(a);
+            rows << scanRow(a, 0, 0, 0);
         rows << QStringLiteral("ROTATION_SPEED,0.00");
         return rows;
     }
 
-    Hit hits[360];
-    for (int a = 0; a < 360; ++a)
-        hits[a] = cast(pose.x, pose.y, pose.heading + a * pi / 180.0);
+    const std::array<Hit, 360>& hits = raysFrom(pose);
 
     for (int a = 0; a < 360; ++a) {
-        const Hit& h = hits[a];
+        const Hit& h = hits[size_t(a)];
         int dist = 0, intensity = 0, error = 0;
         if (h.distance < 0 || h.distance > maxRange) {
             error = errNoEcho;
@@ -173,7 +198,8 @@ QStringList SimRoom::scan(const SimPose& pose, bool rotating, QRandomGenerator& 
             intensity = std::clamp(static_cast<int>(std::lround(strength)), 1, 999);
             dist = std::max(1, static_cast<int>(std::lround(d)));
             // An edge where the next angle sees something much nearer or farther mixes two echoes.
-            const double prev = hits[(a + 359) % 360].distance, next = hits[(a + 1) % 360].distance;
+            const double prev = hits[size_t((a + 359) % 360)].distance,
+                         next = hits[size_t((a + 1) % 360)].distance;
             const bool edge = std::abs(prev - h.distance) > 300 || std::abs(next - h.distance) > 300;
             const double roll = rng.generateDouble();
             if (intensity < 8 || roll < 0.03) {
@@ -190,7 +216,7 @@ QStringList SimRoom::scan(const SimPose& pose, bool rotating, QRandomGenerator& 
                 intensity = std::max(1, intensity / 3);
             }
         }
-        rows << QStringLiteral("%1,%2,%3,%4").arg(a).arg(dist).arg(intensity).arg(error, 0, 16);
+        rows << scanRow(a, dist, intensity, error);
     }
     const double speed = 4.95 + 0.15 * rng.generateDouble();
     rows << QStringLiteral("ROTATION_SPEED,%1").arg(speed, 0, 'f', 2);

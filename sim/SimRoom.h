@@ -3,6 +3,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <array>
+#include <optional>
+
 class QRandomGenerator;
 
 // Where the robot stands: millimetres from the room's lower left corner, heading in radians
@@ -59,4 +62,14 @@ private:
     };
     QList<Box> m_boxes;
     QList<Disc> m_discs;
+
+    // The room never changes and a robot that stands still sees the same walls: one scan's rays,
+    // kept for the pose they were cast from.
+    struct Rays
+    {
+        double x, y, heading;
+        std::array<Hit, 360> hits;
+    };
+    const std::array<Hit, 360>& raysFrom(const SimPose& pose) const;
+    mutable std::optional<Rays> m_rays;
 };
