@@ -53,6 +53,7 @@ private Q_SLOTS:
     void blankCommandIgnored_data();
     void blankCommandIgnored();
     void historyOf30SharedByAllBoxes();
+    void editedBoxKeepsCursorAndSelection();
     void consoleKeeps1000Lines();
     void functionKeys_data();
     void functionKeys();
@@ -288,6 +289,31 @@ void TestConsole::historyOf30SharedByAllBoxes()
     QCOMPARE(frmMain->ui.edCmd7->currentText(), QStringLiteral("  Cmd9 "));
     QCOMPARE(frmMain->ui.edCmd5->currentText(), QStringLiteral("cmd31"));
     QVERIFY(frmMain->ui.memoConsole->toPlainText().isEmpty());
+}
+
+// Slots that run (by their timers, say) while the user edits another box change the history
+// under it: the box keeps its text, its cursor and its selection, and typing goes on where it was.
+void TestConsole::editedBoxKeepsCursorAndSelection()
+{
+    ProgramFixture program(QStringLiteral("[MainForm]\nedCmd4_Text=!test\nedCmd5_Text=-\n"));
+    QVERIFY(program.startOnCommandsPage());
+    QComboBox* box = frmMain->ui.edCmd7;
+    QVERIFY(focus(box));
+    QTest::keyClicks(box, QStringLiteral("GetVersion"));
+    box->lineEdit()->setCursorPosition(3);
+    ModuleMain->RunCommandSlot(4);
+    ModuleMain->RunCommandSlot(5);
+    QCOMPARE(itemsOf(box), (QStringList{QStringLiteral("-"), QStringLiteral("!test")}));
+    QCOMPARE(box->currentText(), QStringLiteral("GetVersion"));
+    QCOMPARE(box->lineEdit()->cursorPosition(), 3);
+
+    box->lineEdit()->setSelection(7, -4); // "Vers", selected leftwards
+    ModuleMain->RunCommandSlot(4);
+    QCOMPARE(itemsOf(box), (QStringList{QStringLiteral("!test"), QStringLiteral("-")}));
+    QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("Vers"));
+    QCOMPARE(box->lineEdit()->cursorPosition(), 3);
+    QTest::keyClicks(box, QStringLiteral("X"));
+    QCOMPARE(box->currentText(), QStringLiteral("GetXion"));
 }
 
 void TestConsole::consoleKeeps1000Lines()

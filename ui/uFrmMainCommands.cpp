@@ -8,6 +8,7 @@
 #include "uFrmMain.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 void TfrmMain::connectCommandsPage()
 {
@@ -93,10 +94,23 @@ void TfrmMain::ShareCommandHistory(const QStringList& history, int firstSlot)
 {
     for (int slot = firstSlot; slot <= Console::kLastSlot; ++slot) {
         QComboBox* box = CmdBoxes[slot];
-        // Refilling the list must not change what the user has typed in the box.
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        if (items == history)
+            continue;
+        // Refilling the list must not change what the user has typed in the box, nor where the
+        // cursor and the selection are: a repeat timer refills every box while one is being edited.
+        QLineEdit* edit = box->lineEdit();
         const QString text = box->currentText();
+        const int cursor = edit ? edit->cursorPosition() : 0;
+        int anchor = cursor;
+        if (edit && edit->hasSelectedText())
+            anchor = edit->selectionStart() == cursor ? edit->selectionEnd() : edit->selectionStart();
         box->clear();
         box->addItems(history);
         box->setEditText(text);
+        if (edit)
+            edit->setSelection(anchor, cursor - anchor);
     }
 }
