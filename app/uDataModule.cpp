@@ -79,7 +79,7 @@ const ActionRow kActions[] = {
 bool TSaveDialog::Execute()
 {
     QString name = FileName;
-    if (!Dialogs::saveFile(Filter, InitialDir, name))
+    if (!Dialogs::saveFile(Filter, InitialDir, name, OverwritePrompt))
         return false;
     FileName = name;
     return true;

@@ -17,6 +17,8 @@ struct TSaveDialog
     QString Filter;
     QString InitialDir;
     QString FileName;
+    // The log is appended to: choosing an existing file replaces nothing, so nobody is asked.
+    bool OverwritePrompt = false;
     // Shows the dialog; true when the user confirmed, FileName then holds the choice.
     bool Execute();
 };

@@ -227,6 +227,13 @@ void TestConsole::logFileNameControls()
     program.saveFileName = chosen;
     QTest::mouseClick(ui.btnSelectLogFileName, Qt::LeftButton);
     QCOMPARE(ui.edLogFileName->currentText(), chosen);
+    // The log is appended to: picking an existing file brings no question about replacing it.
+    QCOMPARE(program.saveRequests.size(), 2);
+    for (const Dialogs::Request& request : program.saveRequests) {
+        QCOMPARE(request.filter, QStringLiteral("TXT|*.txt|ALL|*.*"));
+        QCOMPARE(request.initialDir, QStringLiteral("."));
+        QVERIFY(!request.confirmOverwrite);
+    }
     QVERIFY(enterCommand(4, QStringLiteral("=")));
     QCOMPARE(readFile(chosen), QByteArray(48, '=') + "\r\n" + QByteArray(48, '=') + "\r\n");
     QVERIFY(!QFile::exists(program.folder() + QStringLiteral("/log.txt")));

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void respondedDialogs();
     void yesCancelBox_data();
     void yesCancelBox();
+    void realSaveDialog_data();
     void realSaveDialog();
 };
 
@@ -338,12 +339,21 @@ void TstGuard::yesCancelBox()
     QCOMPARE(buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Cancel}));
 }
 
+void TstGuard::realSaveDialog_data()
+{
+    QTest::addColumn<bool>("confirmOverwrite");
+    QTest::newRow("asks before replacing") << true;
+    QTest::newRow("file appended to: no question") << false;
+}
+
 void TstGuard::realSaveDialog()
 {
+    QFETCH(bool, confirmOverwrite);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QStringList filters;
     QString shownDir;
+    bool asks = !confirmOverwrite;
     whenModal([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -353,11 +363,13 @@ void TstGuard::realSaveDialog()
         }
         filters = dialog->nameFilters();
         shownDir = dialog->directory().absolutePath();
+        asks = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
         dialog->selectFile(dir.filePath(QStringLiteral("session.txt")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QString name = QStringLiteral("log.txt");
-    QVERIFY(Dialogs::saveFile(QStringLiteral("TXT|*.txt|ALL|*.*"), dir.path(), name));
+    QVERIFY(Dialogs::saveFile(QStringLiteral("TXT|*.txt|ALL|*.*"), dir.path(), name, confirmOverwrite));
+    QCOMPARE(asks, confirmOverwrite);
     QCOMPARE(filters, (QStringList{QStringLiteral("TXT (*.txt)"), QStringLiteral("ALL (*.*)")}));
     QCOMPARE(shownDir, QDir(dir.path()).absolutePath());
     QCOMPARE(name, dir.filePath(QStringLiteral("session.txt")));

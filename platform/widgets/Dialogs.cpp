@@ -84,7 +84,7 @@ bool askYesCancel(const QString& text)
                   QMessageBox::Cancel) == QMessageBox::Yes;
 }
 
-bool saveFile(const QString& filter, const QString& initialDir, QString& fileName)
+bool saveFile(const QString& filter, const QString& initialDir, QString& fileName, bool confirmOverwrite)
 {
     if (hasResponder()) {
         Request request;
@@ -92,6 +92,7 @@ bool saveFile(const QString& filter, const QString& initialDir, QString& fileNam
         request.filter = filter;
         request.initialDir = initialDir;
         request.fileName = fileName;
+        request.confirmOverwrite = confirmOverwrite;
         const Reply reply = respond(request);
         if (reply.answer != Answer::Ok || reply.fileName.isEmpty())
             return false;
@@ -102,6 +103,7 @@ bool saveFile(const QString& filter, const QString& initialDir, QString& fileNam
     QPointer<QFileDialog> dialog = new QFileDialog(dialogParent(), QString(), dir, qtFilterOf(filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (!fileName.isEmpty())
         dialog->selectFile(fileName);
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();

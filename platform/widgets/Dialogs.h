@@ -18,6 +18,7 @@ struct Request
     QString filter;      // save dialog: "TXT|*.txt|ALL|*.*" style filter
     QString initialDir;  // save dialog
     QString fileName;    // save dialog: proposed name
+    bool confirmOverwrite = true; // save dialog: ask before an existing file is chosen
 };
 
 struct Reply
@@ -39,8 +40,9 @@ void showMessage(const QString& text);
 // Modal question with the buttons Yes and Cancel; true on Yes.
 bool askYesCancel(const QString& text);
 // The save dialog. filter uses "Caption|pattern|Caption|pattern"; true when confirmed,
-// and then fileName holds the chosen file.
-bool saveFile(const QString& filter, const QString& initialDir, QString& fileName);
+// and then fileName holds the chosen file. confirmOverwrite false: an existing file is taken
+// without the question whether to replace it (for files that are appended to).
+bool saveFile(const QString& filter, const QString& initialDir, QString& fileName, bool confirmOverwrite = true);
 // "TXT|*.txt|ALL|*.*" as a Qt name filter: "TXT (*.txt);;ALL (*.*)".
 QString qtFilterOf(const QString& filter);
 

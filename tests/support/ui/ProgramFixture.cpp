@@ -33,6 +33,7 @@ ProgramFixture::ProgramFixture(const QString& iniText)
             reply.answer = yes ? Dialogs::Answer::Yes : Dialogs::Answer::Cancel;
             break;
         case Dialogs::Kind::SaveFile:
+            saveRequests << r;
             reply.answer = saveFileName.isEmpty() ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
             reply.fileName = saveFileName;
             break;

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ public:
     QStringList questions; // texts of Yes/Cancel questions asked
     bool yes = true;
     QString saveFileName; // empty: the save dialog is cancelled
+    QList<Dialogs::Request> saveRequests; // the save dialogs asked for, in order
 
 private:
     QTemporaryDir m_dir;
