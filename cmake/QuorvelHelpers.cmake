@@ -5,6 +5,17 @@
 add_library(quorvel_options INTERFACE)
 target_compile_options(quorvel_options INTERFACE -Wall -Wextra $<$<BOOL:${QUORVEL_WERROR}>:-Werror>)
 
+# The hardening Debian builds its packages with: checked buffer functions and stack guards in
+# optimised builds, relocations read-only and bound at start. The sanitizer and fuzzer builds
+# turn it off (their own checks cover it, and fortified functions hide errors from them).
+option(QUORVEL_HARDEN "Build with the usual Debian hardening flags" ON)
+if(QUORVEL_HARDEN)
+  set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  target_compile_options(quorvel_options INTERFACE -fstack-protector-strong
+    $<${optimised}:-U_FORTIFY_SOURCE> $<${optimised}:-D_FORTIFY_SOURCE=2>)
+  target_link_options(quorvel_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
+
 # quorvel_add_test(<name> LIBS <library>... [SOURCES <extra>...])
 #
 # One QtTest executable from tests/<name>.cpp, registered with CTest. LIBS names the lowest
