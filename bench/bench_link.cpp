@@ -16,6 +16,7 @@
 // Usage: bench_link [rounds [command]]   (default 31 rounds of GetLDSScan)
 
 #include "Errors.h"
+#include "PtyPeer.h"
 #include "SimProcess.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
@@ -28,9 +29,7 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -166,69 +165,6 @@ private:
     QString m_python;
 };
 
-// A pty whose master end a thread of ours holds: it answers every command line with the same
-// reply at once, as fast as the pty takes it; no robot's own time is in the figures.
-class ReplyPeer
-{
-public:
-    explicit ReplyPeer(QByteArray reply) : m_reply(std::move(reply))
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
-        termios tio{};
-        tcgetattr(m_slave, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(m_slave, TCSANOW, &tio);
-        m_thread = std::thread([this] { play(); });
-    }
-    ~ReplyPeer()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_slave >= 0)
-            ::close(m_slave);
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    QString slavePath() const { return m_slavePath; }
-    qsizetype replyBytes() const { return m_reply.size(); }
-
-private:
-    void play()
-    {
-        char chunk[256];
-        while (!m_stop) {
-            pollfd wait{m_master, POLLIN, 0};
-            if (poll(&wait, 1, 10) <= 0)
-                continue;
-            const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-            if (n <= 0 || !memchr(chunk, '\r', size_t(n)))
-                continue;
-            qsizetype done = 0;
-            while (done < m_reply.size() && !m_stop) {
-                const ssize_t w = ::write(m_master, m_reply.constData() + done, size_t(m_reply.size() - done));
-                if (w > 0) {
-                    done += w;
-                    continue;
-                }
-                pollfd out{m_master, POLLOUT, 0};
-                poll(&out, 1, 10);
-            }
-        }
-    }
-
-    const QByteArray m_reply;
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 struct Paired
 {
     std::vector<double> raw, link, peer, pastLastByte, peerRatio;
@@ -326,7 +262,8 @@ int run(int rounds, const QString& scan)
     }
     Paired fromPeer;
     {
-        ReplyPeer peer(scanBytes);
+        // Answers every command at once: no robot's own time in the figures.
+        PtyPeer peer({scanBytes}, PtyPeer::RepeatLast);
         fromPeer = pairedRounds(link, peer.slavePath(), scan, rounds);
     }
 
@@ -339,7 +276,8 @@ int run(int rounds, const QString& scan)
     };
     std::vector<LongRun> longRuns;
     for (const int megabytes : {1, 4}) {
-        ReplyPeer peer(QByteArray(qsizetype(megabytes) * 1024 * 1024, 'x') + "\r\n\x1a");
+        const QByteArray line = QByteArray(qsizetype(megabytes) * 1024 * 1024, 'x') + "\r\n\x1a";
+        PtyPeer peer({line}, PtyPeer::RepeatLast);
         std::vector<double> times;
         int missed = 0;
         for (int i = 0; i < 7; ++i) {
@@ -349,7 +287,7 @@ int run(int rounds, const QString& scan)
             timer.start();
             const QString reply = link.SendCommand(QStringLiteral("GetVersion"));
             const double elapsed = msSince(timer);
-            if (link.Connected && reply.size() + 1 == peer.replyBytes())
+            if (link.Connected && reply.size() + 1 == line.size())
                 times.push_back(elapsed);
             else
                 ++missed;

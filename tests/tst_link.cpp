@@ -3,13 +3,13 @@
 
 #include "BlockSerial.h"
 #include "Errors.h"
+#include "PtyPeer.h"
 #include "SimProcess.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaEnum>
@@ -23,16 +23,11 @@
 
 #include <csignal>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -107,96 +102,6 @@ QStringList listingOrder(const QString& folder)
     }
     return names;
 }
-
-// A pseudo-terminal whose master end the test holds, for replies framed in ways the simulator
-// never frames them. The link opens the slave end like any serial device. A thread of the test
-// plays the robot: after each command line (ended by CR) it writes the next of its answers, as
-// fast as the pty takes them.
-class PtyPeer
-{
-public:
-    explicit PtyPeer(QByteArrayList answers) : m_answers(std::move(answers))
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        // Raw from the start, so that nothing the robot writes is cooked.
-        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
-        termios tio{};
-        tcgetattr(m_slave, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(m_slave, TCSANOW, &tio);
-        m_robot = std::thread([this] { play(); });
-    }
-    ~PtyPeer()
-    {
-        m_stop = true;
-        if (m_robot.joinable())
-            m_robot.join();
-        if (m_slave >= 0)
-            ::close(m_slave);
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    QString slavePath() const { return m_slavePath; }
-    // What the link wrote to the device, once count command lines have come (or 2 s passed).
-    QByteArray received(int count)
-    {
-        const QDeadlineTimer deadline(2000);
-        for (;;) {
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_received.count('\r') >= count || deadline.hasExpired())
-                    return m_received;
-            }
-            QTest::qSleep(5);
-        }
-    }
-
-private:
-    void play()
-    {
-        qsizetype commands = 0;
-        qsizetype answered = 0;
-        char chunk[256];
-        while (!m_stop) {
-            pollfd wait{m_master, POLLIN, 0};
-            if (poll(&wait, 1, 10) > 0) {
-                const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-                if (n > 0) {
-                    const std::lock_guard<std::mutex> lock(m_mutex);
-                    m_received.append(chunk, n);
-                    commands = m_received.count('\r');
-                }
-            }
-            while (answered < commands && answered < m_answers.size())
-                writeAll(m_answers.at(answered++));
-        }
-    }
-    void writeAll(const QByteArray& bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size() && !m_stop) {
-            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            pollfd wait{m_master, POLLOUT, 0};
-            poll(&wait, 1, 10);
-        }
-    }
-
-    const QByteArrayList m_answers;
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    QByteArray m_received;
-    std::thread m_robot;
-};
 
 // ser2net bridging a free loopback port to the simulator's pty, for as long as it lives.
 struct Ser2net
