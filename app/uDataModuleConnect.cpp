@@ -55,6 +55,13 @@ void TModuleMain::actConnectExecute()
     ui.lbWarnLowVoltage->setVisible(!frmMain->BatteryVoltageOk);
 
     actGetSchedule->execute();
+
+    // The scan left ticked goes on: a robot that was unplugged or restarted in between is neither
+    // in test mode nor turning its scanner.
+    if (frmMain->LdsRotationOn) {
+        Robot->SetTestMode(true);
+        RobotConnect->SendCommand(QStringLiteral("SetLDSRotation on"));
+    }
 }
 
 void TModuleMain::actDisconnectExecute()

@@ -20,7 +20,9 @@ void TModuleMain::actRemoteControlExecute()
             f.DriveSpeed = 0;
         }
     } else {
-        Robot->SetTestMode(false);
+        // The turning scanner needs test mode: leaving it would stop the scan behind its ticked box.
+        if (!f.LdsRotationOn)
+            Robot->SetTestMode(false);
         f.RemoteControlOn = false;
     }
 }

@@ -14,14 +14,20 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <optional>
+
 bool TModuleMain::EnsureTestMode()
 {
     if (Robot->TestMode)
         return true;
     if (!Dialogs::askYesCancel(ustrres::asktestmode()))
         return false;
+    const bool wasOpen = RobotConnect->Connected;
     actTestModeEnabled->execute();
-    return true;
+    // Every link failure closes the link. One during "TestMode On" (already shown by the action)
+    // ends the switch here: the rotation would go out over a closed link and show a scan that
+    // never comes.
+    return !wasOpen || RobotConnect->Connected;
 }
 
 void TModuleMain::actScanLDSExecute()
@@ -63,23 +69,32 @@ void TModuleMain::ShowScan(const QString& reply)
     const int H = f.ui.imgScan->height();
     if (f.ScanPicture.size() != QSize(W, H))
         f.imgScanResize();
+    // A picture of no size (the window at its smallest) draws nothing; the readings still count,
+    // for the strip and for saving.
+    std::optional<QPainter> canvas;
     if (!f.ScanPicture.isNull()) {
-        QPainter canvas(&f.ScanPicture);
-        canvas.setPen(f.ScanPenColour);
-        canvas.fillRect(0, 0, W, H, Qt::white);
-        f.DrawScanGrid(canvas, W / 2, H / 2, W, H, Qt::black);
+        canvas.emplace(&f.ScanPicture);
+        canvas->setPen(f.ScanPenColour);
+        canvas->fillRect(0, 0, W, H, Qt::white);
+        f.DrawScanGrid(*canvas, W / 2, H / 2, W, H, Qt::black);
         // 10 px to the left but 16 up: the icon's centre sits 6 px right of the picture's centre.
-        ImageListNeato.draw(canvas, W / 2 - 10, H / 2 - 16, 0);
-        f.DrawPoint(canvas, W / 2, H / 2, QColor(255, 0, 0), ScanRules::kDotRadius);
-        for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
-            const std::optional<ScanRules::Row> row = ScanRules::readLine(line);
-            if (!row)
-                continue;
+        ImageListNeato.draw(*canvas, W / 2 - 10, H / 2 - 16, 0);
+        f.DrawPoint(*canvas, W / 2, H / 2, QColor(255, 0, 0), ScanRules::kDotRadius);
+    }
+    for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
+        const std::optional<ScanRules::Row> row = ScanRules::readLine(line);
+        if (!row)
+            continue;
+        if (canvas) {
             if (const auto dot = ScanRules::dotOf(W / 2, H / 2, row->angle, row->distance))
-                f.DrawPoint(canvas, dot->x(), dot->y(), QColor(0, 128, 0), ScanRules::kDotRadius);
-            f.ScanByAngle[size_t(row->angle)] = row->fields;
+                f.DrawPoint(*canvas, dot->x(), dot->y(),
+                            row->weak ? ScanRules::kWeakDotColour : ScanRules::kDotColour, ScanRules::kDotRadius);
         }
-        f.ScanPenColour = canvas.pen().color();
+        f.ScanByAngle[size_t(row->angle)] = row->fields;
+    }
+    if (canvas) {
+        f.ScanPenColour = canvas->pen().color();
+        canvas.reset();
     }
     f.ui.imgScan->update();
     // At once, so that the state wedges cover the dots before the next scan.

@@ -48,6 +48,13 @@ int roundHalfEven(double value)
     return int(r);
 }
 
+Distance distanceOf(int raw)
+{
+    if (raw >= kWeakFlag && raw < kWeakEnd)
+        return Distance{raw & (kWeakFlag - 1), true};
+    return Distance{raw, false};
+}
+
 std::optional<Row> readLine(const QString& line)
 {
     const ArrOfStr fields = Explode(QStringLiteral(","), line, false);
@@ -61,7 +68,8 @@ std::optional<Row> readLine(const QString& line)
     // A garbled distance spoils only its own line; the rest of the scan is still good.
     if (!ok)
         return std::nullopt;
-    return Row{angle, distance, fields};
+    const Distance d = distanceOf(distance);
+    return Row{angle, d.mm, d.weak, fields};
 }
 
 std::optional<QPoint> dotOf(int cx, int cy, int angle, int distanceMm)
@@ -94,7 +102,7 @@ QList<Cell> cellsOf(const ArrOfStr& slot)
         return {Cell{kFullLength, maroon, maroon}};
     if (slot[3] != QLatin1String("0"))
         return {Cell{kFullLength, red, red}};
-    const int d = intOr(slot[1], 0);
+    const int d = distanceOf(intOr(slot[1], 0)).mm;
     const int n = intOr(slot[2], 0);
     QList<Cell> cells;
     if (n > 0)

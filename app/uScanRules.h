@@ -23,16 +23,34 @@ constexpr int kMmPerPixel = 20;
 // Errors and missing data reach out to the outermost ring (6 m at 20 mm per pixel).
 constexpr int kFullLength = 300;
 constexpr int kDotRadius = 2;
+// Distances from 0x4000 to 0x7FFF are the low 14 bits with the scanner's weak-signal flag set:
+// a real echo the laser is not sure of. From 0x8000 on the value means no distance.
+constexpr int kWeakFlag = 0x4000;
+constexpr int kWeakEnd = 0x8000;
+
+// The dot of an echo, and of a weak echo, on the picture.
+const QColor kDotColour(0, 128, 0);
+const QColor kWeakDotColour(255, 140, 0);
+
+// A distance as the scanner wrote it, read: millimetres without the weak flag, and the flag.
+struct Distance
+{
+    int mm = 0;
+    bool weak = false;
+};
+Distance distanceOf(int raw);
 
 // Rounds to the nearest integer, halves to even; values beyond the int range are held at its ends.
 int roundHalfEven(double value);
 
-// One data line of a scan reply: the angle it stands for, its distance in millimetres, and the
-// four fields as written (angle, distance, intensity, error code).
+// One data line of a scan reply: the angle it stands for, its distance in millimetres (weak flag
+// taken off), whether the weak flag was set, and the four fields as written (angle, distance,
+// intensity, error code).
 struct Row
 {
     int angle = 0;
     int distance = 0;
+    bool weak = false;
     ArrOfStr fields;
 };
 
@@ -58,7 +76,7 @@ struct Cell
 // What column i of the strip paints from the slot stored for its angle, in painting order:
 // maroon both halves for a slot without four fields, red both halves for an error code other
 // than the text "0", otherwise blue from the intensity (when positive), then green from the
-// distance (when positive). A reading with neither paints nothing.
+// distance (when positive; a weak one by its millimetres). A reading with neither paints nothing.
 QList<Cell> cellsOf(const ArrOfStr& slot);
 
 // Blue level of an intensity and green level of a distance in millimetres.

@@ -1,6 +1,7 @@
 // The Motors page and arrow-key driving through the real window against the simulator: each
 // motor box's commands, remote control on and off, held keys, and the end of driving when the
-// window loses the focus; the scan follows the simulated robot as it is driven.
+// window loses the focus (which leaves test mode on while the scanner turns); the scan follows
+// the simulated robot as it is driven.
 #include "PageSession.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void remoteControlDrives();
     void remoteControlWhileDisconnected();
     void deactivationEndsRemoteControl();
+    void endingRemoteControlWhileScanning_data();
+    void endingRemoteControlWhileScanning();
     void drivingMovesTheScan();
 };
 
@@ -224,6 +227,57 @@ void TestMotors::deactivationEndsRemoteControl()
     s.markLog();
     press(Qt::Key_Up);
     QCOMPARE(s.sent(), QStringList{});
+}
+
+void TestMotors::endingRemoteControlWhileScanning_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<bool>("byDeactivation"); // else by the box
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("scanning, by the box: test mode stays") << true << false << QStringList{};
+    QTest::newRow("scanning, window deactivated: test mode stays") << true << true << QStringList{};
+    QTest::newRow("not scanning, by the box") << false << false << QStringList{"TestMode Off"};
+    QTest::newRow("not scanning, window deactivated") << false << true << QStringList{"TestMode Off"};
+}
+
+void TestMotors::endingRemoteControlWhileScanning()
+{
+    QFETCH(bool, scanning);
+    QFETCH(bool, byDeactivation);
+    QFETCH(QStringList, commands);
+    PageSession s;
+    QVERIFY(s.start(true, 2));
+    auto& ui = frmMain->ui;
+    if (scanning) {
+        clickBox(ui.chkScanLDS);
+        QVERIFY(frmMain->LdsRotationOn);
+        ModuleMain->TimerScan->stop(); // ticks by hand
+    }
+    clickBox(ui.chRemoteControl);
+    QVERIFY(frmMain->RemoteControlOn);
+    s.markLog();
+
+    QWidget other;
+    if (byDeactivation) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(!ui.chRemoteControl->isChecked());
+    } else {
+        clickBox(ui.chRemoteControl);
+    }
+    QVERIFY(!frmMain->RemoteControlOn);
+    QCOMPARE(s.sent(), commands);
+    QCOMPARE(Robot->TestMode, scanning);
+    if (!scanning)
+        return;
+    // The scanner still turns: the next scan measures the room.
+    QVERIFY(ui.chkScanLDS->isChecked());
+    ModuleMain->TimerScanTimer();
+    int measured = 0;
+    for (const ArrOfStr& slot : frmMain->ScanByAngle)
+        measured += slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
+    QVERIFY2(measured > 250, QByteArray::number(measured).constData());
 }
 
 void TestMotors::drivingMovesTheScan()

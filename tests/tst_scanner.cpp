@@ -1,7 +1,11 @@
 // The Scanner page driven through the real window: switching the rotation (with and without test
 // mode, the question answered both ways), scans of the simulator's room, the picture's and the
-// strip's pixels at known readings, the state wedges, blanking, and saving picture and scan.
+// strip's pixels at known readings, weak echoes, the state wedges, blanking, a scan while the
+// picture has no size, saving picture and scan, a link lost while switching test mode on, and the
+// scan resumed after reconnecting.
 #include "PageSession.h"
+#include "TestSupport.h"
+#include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -12,11 +16,12 @@
 
 namespace {
 
-const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kRed(255, 0, 0), kGreen(0, 128, 0), kMaroon(128, 0, 0);
+const QColor kWhite(255, 255, 255), kBlack(0, 0, 0), kRed(255, 0, 0), kGreen(0, 128, 0), kMaroon(128, 0, 0),
+    kOrange(255, 140, 0);
 
 // Readings with known pictures: a near echo at 45 degrees, nothing at 90, an error at 10, an
-// error written as "00" at 12, a garbled distance at 30 between two good lines, and a flag-bit
-// distance at 200.
+// error written as "00" at 12, a garbled distance at 30 between two good lines, a weak echo
+// (0x4000 + 500 mm) at 200 and a distance of 0x8000 and more at 250.
 const QString kReply = QStringLiteral("GetLDSScan\r\n"
                                       "AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"
                                       "45,221,1400,0\r\n"
@@ -27,7 +32,29 @@ const QString kReply = QStringLiteral("GetLDSScan\r\n"
                                       "30,2x0,5,0\r\n"
                                       "31,1000,70,0\r\n"
                                       "200,16884,3,0\r\n"
+                                      "250,33268,3,0\r\n"
                                       "ROTATION_SPEED,5.02\r\n");
+
+// The commands of a successful connect, before anything of the pages.
+const QStringList kGreeting = {QStringLiteral("GetVersion"), QStringLiteral("GetCharger"),
+                               QStringLiteral("GetCharger"), QStringLiteral("GetSchedule")};
+
+// Slots of the last scan that hold a measured echo.
+int measuredSlots()
+{
+    int measured = 0;
+    for (const ArrOfStr& slot : frmMain->ScanByAngle)
+        measured += slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
+    return measured;
+}
+
+// "Save scan..." into the program's folder; the file's lines.
+QStringList savedScan(ProgramFixture& program)
+{
+    program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("scan-%1.csv").arg(program.saveRequests.size()));
+    ModuleMain->mnSaveScan->trigger();
+    return QString::fromLatin1(readFile(program.saveFileName)).split(QStringLiteral("\r\n"));
+}
 
 
 QColor at(const QImage& image, int x, int y)
@@ -60,11 +87,16 @@ private Q_SLOTS:
     void scansTheSimulatorsRoom();
     void picturePixels();
     void stripColumns();
+    void weakEchoesOfARealScan();
     void stateWedges();
     void maroonDiscBeforeTheFirstScan();
     void ticksOnAWideStrip();
     void blankedOnResizeAndOnEnteringThePage();
+    void scanWhileThePictureHasNoSize();
     void savesPictureAndScan();
+    void linkLostWhileSwitchingTestModeOn();
+    void scanResumesAfterReconnecting_data();
+    void scanResumesAfterReconnecting();
 };
 
 void TestScanner::switchingRotation_data()
@@ -185,7 +217,10 @@ void TestScanner::picturePixels()
     QCOMPARE(frmMain->ScanByAngle[31], (ArrOfStr{"31", "1000", "70", "0"}));
     QVERIFY(frmMain->ScanByAngle[30].isEmpty());
     QCOMPARE(frmMain->ScanByAngle[90], (ArrOfStr{"90", "0", "0", "0"}));
+    // The weak echo at 200 degrees: 500 mm (25 px) out, in a colour of its own; stored as sent.
+    QCOMPARE(at(pic, cx - 23, cy + 9), kOrange);
     QCOMPARE(frmMain->ScanByAngle[200], (ArrOfStr{"200", "16884", "3", "0"}));
+    QCOMPARE(frmMain->ScanByAngle[250], (ArrOfStr{"250", "33268", "3", "0"}));
     QVERIFY(s.program.errors.isEmpty());
     // Rings 50 px apart: the 1 m ring crosses the horizontal axis 50 px left of the centre.
     QCOMPARE(at(pic, cx - 50, cy - 1) == kBlack || at(pic, cx - 51, cy - 1) == kBlack, true);
@@ -227,10 +262,12 @@ void TestScanner::stripColumns()
     QCOMPARE(column(30, true), kMaroon);
     QCOMPARE(column(30, false), kMaroon);
     QCOMPARE(column(300, false), kMaroon);
-    QCOMPARE(column(200, false), kBlack); // beyond 6 m: not visible
+    QCOMPARE(column(250, false), kBlack); // 0x8000 and more: beyond 6 m, not visible
+    QCOMPARE(column(200, false), QColor(0, 239, 0)); // weak echo: by its 500 mm
+    QCOMPARE(column(200, true), QColor(0, 0, 5));
     // At its design width the strip has no tick pixels.
     for (int x = 0; x < st.width(); ++x)
-        QVERIFY(at(st, x, 0) != kBlack || column(200, true) == kBlack);
+        QVERIFY(at(st, x, 0) != kBlack || column(250, true) == kBlack);
 }
 
 void TestScanner::stateWedges()
@@ -247,9 +284,11 @@ void TestScanner::stateWedges()
     // Nothing beyond the ring, nor where a reading paints no lower half (90 to 91 degrees).
     QCOMPARE(at(pic, cx + 296, cy - 60), kWhite);
     QCOMPARE(at(pic, cx - 2, cy - 180), kWhite);
-    // 200 degrees, 16884 mm with its flag bit: a black wedge ("not visible") out past the picture.
-    QCOMPARE(at(pic, cx - 215, cy + 81), kBlack);
+    // 250 degrees, 0x8000 and more: a black wedge ("not visible") out past the picture.
+    QCOMPARE(at(pic, cx - 76, cy + 216), kBlack);
     QCOMPARE(at(pic, cx - 215, cy + 90), QColor(128, 0, 0)); // 202 degrees: missing
+    // 200 degrees, a weak echo at 500 mm: its wedge ends at 25 px, far short of this point.
+    QVERIFY(at(pic, cx - 215, cy + 81) != kBlack);
     // The missing slots make maroon wedges: 100 degrees, 200 px out.
     QCOMPARE(at(pic, cx - 36, cy - 197), kMaroon);
 }
@@ -331,6 +370,69 @@ void TestScanner::blankedOnResizeAndOnEnteringThePage()
     QCOMPARE(at(frmMain->ScanPicture, cx, cy), kWhite);
 }
 
+void TestScanner::weakEchoesOfARealScan()
+{
+    PageSession s;
+    QVERIFY(s.start(false, 2));
+    // A real robot's scan: at 31 and 37 degrees 16758 (0x4000 + 374 mm) among neighbours at 370
+    // to 373 mm, the near wall.
+    const QString reply =
+        fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
+    ModuleMain->ShowScan(reply);
+    const QImage& pic = frmMain->ScanPicture;
+    const int cx = pic.width() / 2, cy = pic.height() / 2;
+    // 374 mm = 18.7 px at 37 degrees: (14.93, 11.25) -> (15, 11), over the plain (green) dot of
+    // 36 degrees at the same place.
+    QCOMPARE(at(pic, cx + 15, cy - 11), kOrange);
+    // The strip shows both near, as bright as their neighbours.
+    const QImage st = strip();
+    for (int a : {31, 37})
+        QCOMPARE(at(st, columnPoint(a, false).x(), columnPoint(a, false).y()), QColor(0, 245, 0));
+    QCOMPARE(frmMain->ScanByAngle[31], (ArrOfStr{"31", "16758", "33", "0"}));
+    // Saved as the robot sent it, flag and all.
+    const QStringList saved = savedScan(s.program);
+    QCOMPARE(saved.size(), 362);
+    QCOMPARE(saved[32], QStringLiteral("31,16758,33,0"));
+    QCOMPARE(saved[38], QStringLiteral("37,16758,62,0"));
+    const QStringList sent = reply.split(QStringLiteral("\r\n")).mid(2, 360);
+    QCOMPARE(saved.mid(1, 360), sent);
+}
+
+void TestScanner::scanWhileThePictureHasNoSize()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 2));
+    clickBox(frmMain->ui.chkScanLDS);
+    QVERIFY(frmMain->LdsRotationOn);
+    ModuleMain->TimerScan->stop(); // ticks by hand
+    // The window at its smallest height leaves the picture none.
+    const QSize before = frmMain->size();
+    frmMain->resize(before.width(), 0);
+    ProgramFixture::idle();
+    QCOMPARE(frmMain->ui.imgScan->height(), 0);
+    QVERIFY(frmMain->ScanPicture.isNull());
+
+    ModuleMain->TimerScanTimer();
+    QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
+    const QImage st = strip();
+    for (int a = 0; a < 360; ++a)
+        QVERIFY(at(st, columnPoint(a, false).x(), columnPoint(a, false).y()) != kMaroon);
+    const QStringList saved = savedScan(s.program);
+    QCOMPARE(saved.size(), 362);
+    for (int a = 0; a < 360; ++a)
+        QCOMPARE(saved[a + 1], frmMain->ScanByAngle[size_t(a)].join(QLatin1Char(',')));
+    QVERIFY(s.program.errors.isEmpty());
+
+    // Given room again, the next scan draws the picture.
+    frmMain->resize(before);
+    ProgramFixture::idle();
+    QVERIFY(frmMain->ui.imgScan->height() > 0);
+    ModuleMain->TimerScanTimer();
+    const QImage& pic = frmMain->ScanPicture;
+    QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
+    QCOMPARE(at(pic, pic.width() / 2, pic.height() / 2), kRed);
+}
+
 void TestScanner::savesPictureAndScan()
 {
     PageSession s;
@@ -368,6 +470,69 @@ void TestScanner::savesPictureAndScan()
     ModuleMain->mnSaveScan->trigger();
     QCOMPARE(s.program.errors.size(), 1);
     QVERIFY(s.program.errors.first().contains(QStringLiteral("/nonexistent-folder/room.csv")));
+}
+
+void TestScanner::linkLostWhileSwitchingTestModeOn()
+{
+    // The robot hangs up after the greeting: "TestMode On" meets a closed link.
+    PageSession s;
+    QVERIFY(s.start(true, 2, {QStringLiteral("--hangup-after"), QString::number(kGreeting.size())}));
+    QCOMPARE(s.sim.loggedCommands(), kGreeting);
+    s.program.yes = true;
+
+    clickBox(frmMain->ui.chkScanLDS);
+    QCOMPARE(s.program.questions, QStringList{QStringLiteral("Enable TestMode?")});
+    QCOMPARE(s.program.errors.size(), 1); // the link error, shown
+    QVERIFY(!RobotConnect->Connected);
+    // Nothing is switched on, and both boxes say so.
+    QVERIFY(!frmMain->LdsRotationOn);
+    QVERIFY(!ModuleMain->TimerScan->isActive());
+    QVERIFY(!ModuleMain->actScanLDS->checked());
+    QVERIFY(!frmMain->ui.chkScanLDS->isChecked());
+    QVERIFY(!frmMain->ui.chLidar->isChecked());
+    QCOMPARE(s.sim.loggedCommands(), kGreeting);
+}
+
+void TestScanner::scanResumesAfterReconnecting_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<QStringList>("commands"); // of the second connect
+    QTest::newRow("scan ticked: test mode and rotation again")
+        << true << (kGreeting + QStringList{"TestMode On", "SetLDSRotation on"});
+    QTest::newRow("scan not ticked: the greeting only") << false << kGreeting;
+}
+
+void TestScanner::scanResumesAfterReconnecting()
+{
+    QFETCH(bool, scanning);
+    QFETCH(QStringList, commands);
+    PageSession s;
+    QVERIFY(s.start(true, 2));
+    if (scanning) {
+        clickBox(frmMain->ui.chkScanLDS);
+        QVERIFY(frmMain->LdsRotationOn);
+    }
+    ModuleMain->TimerScan->stop(); // ticks by hand
+
+    // Disconnecting takes the robot out of test mode, which stops its scanner.
+    clickButton(frmMain->ui.Button5);
+    QVERIFY(!RobotConnect->Connected);
+    QCOMPARE(frmMain->LdsRotationOn, scanning);
+    QVERIFY(!Robot->TestMode);
+    QCOMPARE(s.tellRobot(QStringLiteral("GetLDSScan")).count(QStringLiteral(",0,0,0\r\n")), 360);
+
+    s.markLog();
+    clickButton(frmMain->ui.Button4);
+    QVERIFY(RobotConnect->Connected);
+    QCOMPARE(s.sent(), commands);
+    QCOMPARE(Robot->TestMode, scanning);
+    QCOMPARE(s.program.questions.size(), scanning ? 1 : 0);
+    if (!scanning)
+        return;
+    // The box left ticked shows a scan that is really there.
+    QVERIFY(frmMain->ui.chkScanLDS->isChecked());
+    ModuleMain->TimerScanTimer();
+    QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
 }
 
 QTEST_MAIN(TestScanner)

@@ -1,4 +1,5 @@
 // The scanner page's rules without widgets: reading scan lines, MapRange, dots, strip colours.
+#include "TestSupport.h"
 #include "uScanRules.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void lines_data();
     void lines();
     void realReplyKeepsEveryAngle();
+    void realReplyWeakEchoesAreNear();
     void dots_data();
     void dots();
     void cells_data();
@@ -56,7 +58,7 @@ void TestScanRules::mapRange_data()
     green("distance 221", 221, 251);
     green("distance 150", 150, 255);
     green("distance 20 held at brightest", 20, 255);
-    green("flag-bit distance 16884", 16884, 0);
+    green("distance 16884", 16884, 0);
     QTest::newRow("ranges given backwards") << 140.0 << 0.0 << 255.0 << 0.0 << 70.0 << 127;
 }
 
@@ -98,27 +100,35 @@ void TestScanRules::lines_data()
     QTest::addColumn<bool>("kept");
     QTest::addColumn<int>("angle");
     QTest::addColumn<int>("distance");
-    QTest::newRow("data") << "45,221,1400,0" << true << 45 << 221;
-    QTest::newRow("angle 0") << "0,3686,17,0" << true << 0 << 3686;
-    QTest::newRow("angle 359") << "359,3691,18,0" << true << 359 << 3691;
-    QTest::newRow("error code kept as text") << "10,500,80,8035" << true << 10 << 500;
-    QTest::newRow("error code 00 kept") << "12,500,80,00" << true << 12 << 500;
-    QTest::newRow("zero distance kept") << "90,0,0,0" << true << 90 << 0;
-    QTest::newRow("flag-bit distance as is") << "7,16884,3,0" << true << 7 << 16884;
-    QTest::newRow("angle 360") << "360,500,80,0" << false << 0 << 0;
-    QTest::newRow("angle -5") << "-5,500,80,0" << false << 0 << 0;
-    QTest::newRow("angle -1") << "-1,500,80,0" << false << 0 << 0;
-    QTest::newRow("3 fields") << "45,221,1400" << false << 0 << 0;
-    QTest::newRow("5 fields") << "45,221,1400,0,0" << false << 0 << 0;
-    QTest::newRow("title") << "AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX" << false << 0 << 0;
-    QTest::newRow("rotation speed") << "ROTATION_SPEED,5.07" << false << 0 << 0;
-    QTest::newRow("echo") << "GetLDSScan" << false << 0 << 0;
-    QTest::newRow("empty") << "" << false << 0 << 0;
-    QTest::newRow("letters in the distance") << "45,2x1,1400,0" << false << 0 << 0;
-    QTest::newRow("empty distance") << "45,,1400,0" << false << 0 << 0;
-    QTest::newRow("fractional distance") << "45,22.5,1400,0" << false << 0 << 0;
-    QTest::newRow("distance beyond int") << "45,99999999999,1400,0" << false << 0 << 0;
-    QTest::newRow("letters in the angle") << "4a,221,1400,0" << false << 0 << 0;
+    QTest::addColumn<bool>("weak");
+    QTest::newRow("data") << "45,221,1400,0" << true << 45 << 221 << false;
+    QTest::newRow("angle 0") << "0,3686,17,0" << true << 0 << 3686 << false;
+    QTest::newRow("angle 359") << "359,3691,18,0" << true << 359 << 3691 << false;
+    QTest::newRow("error code kept as text") << "10,500,80,8035" << true << 10 << 500 << false;
+    QTest::newRow("error code 00 kept") << "12,500,80,00" << true << 12 << 500 << false;
+    QTest::newRow("zero distance kept") << "90,0,0,0" << true << 90 << 0 << false;
+    // 0x4000 to 0x7FFF: the low 14 bits are millimetres, the flag marks a weak echo.
+    QTest::newRow("weak: 0x4000 + 374, from a real scan") << "31,16758,33,0" << true << 31 << 374 << true;
+    QTest::newRow("weak: 0x4000 + 500") << "7,16884,3,0" << true << 7 << 500 << true;
+    QTest::newRow("weak: 0x4000 alone is 0 mm") << "7,16384,3,0" << true << 7 << 0 << true;
+    QTest::newRow("weak: 0x7FFF") << "7,32767,3,0" << true << 7 << 16383 << true;
+    QTest::newRow("0x3FFF is no flag") << "7,16383,3,0" << true << 7 << 16383 << false;
+    QTest::newRow("0x8000 and above as is") << "7,32768,3,0" << true << 7 << 32768 << false;
+    QTest::newRow("0xC000 + 500 as is") << "7,49652,3,0" << true << 7 << 49652 << false;
+    QTest::newRow("angle 360") << "360,500,80,0" << false << 0 << 0 << false;
+    QTest::newRow("angle -5") << "-5,500,80,0" << false << 0 << 0 << false;
+    QTest::newRow("angle -1") << "-1,500,80,0" << false << 0 << 0 << false;
+    QTest::newRow("3 fields") << "45,221,1400" << false << 0 << 0 << false;
+    QTest::newRow("5 fields") << "45,221,1400,0,0" << false << 0 << 0 << false;
+    QTest::newRow("title") << "AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX" << false << 0 << 0 << false;
+    QTest::newRow("rotation speed") << "ROTATION_SPEED,5.07" << false << 0 << 0 << false;
+    QTest::newRow("echo") << "GetLDSScan" << false << 0 << 0 << false;
+    QTest::newRow("empty") << "" << false << 0 << 0 << false;
+    QTest::newRow("letters in the distance") << "45,2x1,1400,0" << false << 0 << 0 << false;
+    QTest::newRow("empty distance") << "45,,1400,0" << false << 0 << 0 << false;
+    QTest::newRow("fractional distance") << "45,22.5,1400,0" << false << 0 << 0 << false;
+    QTest::newRow("distance beyond int") << "45,99999999999,1400,0" << false << 0 << 0 << false;
+    QTest::newRow("letters in the angle") << "4a,221,1400,0" << false << 0 << 0 << false;
 }
 
 void TestScanRules::lines()
@@ -127,12 +137,15 @@ void TestScanRules::lines()
     QFETCH(bool, kept);
     QFETCH(int, angle);
     QFETCH(int, distance);
+    QFETCH(bool, weak);
     const std::optional<Row> row = readLine(line);
     QCOMPARE(row.has_value(), kept);
     if (!kept)
         return;
     QCOMPARE(row->angle, angle);
     QCOMPARE(row->distance, distance);
+    QCOMPARE(row->weak, weak);
+    // The fields stay as the robot wrote them, flag and all.
     QCOMPARE(row->fields, line.split(QLatin1Char(',')));
 }
 
@@ -156,6 +169,39 @@ void TestScanRules::realReplyKeepsEveryAngle()
     QVERIFY(errors > 0);
 }
 
+void TestScanRules::realReplyWeakEchoesAreNear()
+{
+    // In this real scan the flagged rows sit among plain ones: 31 and 37 degrees read 16758
+    // (0x4000 + 374 mm) on both sides of 370 to 373 mm; every flagged row is a weak echo at a
+    // distance the scanner can see, and none lies beyond 0x7FFF.
+    const QString reply =
+        fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
+    std::array<std::optional<Row>, kAngles> rows;
+    int weak = 0;
+    for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
+        if (const auto row = readLine(line)) {
+            rows[size_t(row->angle)] = row;
+            if (row->weak) {
+                ++weak;
+                QVERIFY2(row->distance > 0 && row->distance < 6000, qPrintable(line));
+                QVERIFY(row->fields[1].toInt() >= kWeakFlag && row->fields[1].toInt() < kWeakEnd);
+            }
+        }
+    }
+    QCOMPARE(weak, 15);
+    for (int a : {31, 37}) {
+        QVERIFY(rows[size_t(a)]->weak);
+        QCOMPARE(rows[size_t(a)]->distance, 374);
+        QCOMPARE(rows[size_t(a)]->fields[1], QStringLiteral("16758"));
+    }
+    for (int a = 32; a <= 36; ++a) {
+        QVERIFY(!rows[size_t(a)]->weak);
+        QVERIFY(std::abs(rows[size_t(a)]->distance - 374) <= 4);
+    }
+    // Its strip column is that of a near echo: bright green, not the dark of a far one.
+    QCOMPARE(cellsOf(rows[31]->fields).last(), (Cell{18, std::nullopt, QColor(0, 245, 0)}));
+}
+
 void TestScanRules::dots_data()
 {
     QTest::addColumn<int>("angle");
@@ -170,7 +216,7 @@ void TestScanRules::dots_data()
     QTest::newRow("270 degrees points down") << 270 << 1000 << QPoint(300, 302) << true;
     QTest::newRow("half pixel rounds to even") << 0 << 10 << QPoint(300, 252) << true;
     QTest::newRow("one and a half pixels round to even") << 0 << 30 << QPoint(302, 252) << true;
-    QTest::newRow("flag-bit distance lands far out") << 0 << 16884 << QPoint(300 + 844, 252) << true;
+    QTest::newRow("16884 mm lands far out") << 0 << 16884 << QPoint(300 + 844, 252) << true;
     QTest::newRow("zero distance: no dot") << 90 << 0 << QPoint() << false;
     QTest::newRow("negative distance: no dot") << 90 << -40 << QPoint() << false;
 }
@@ -205,9 +251,16 @@ void TestScanRules::cells_data()
         << QList<Cell>{{300, QColor(0, 0, 127), std::nullopt}, {300, std::nullopt, QColor(0, 0, 0)}};
     QTest::newRow("near: brightest green")
         << QStringList{"21", "150", "0", "0"} << QList<Cell>{{7, std::nullopt, QColor(0, 255, 0)}};
-    QTest::newRow("flag-bit distance: long black wedge")
-        << QStringList{"22", "16884", "5", "0"}
-        << QList<Cell>{{844, QColor(0, 0, 9), std::nullopt}, {844, std::nullopt, QColor(0, 0, 0)}};
+    QTest::newRow("0x8000 and above: long black wedge")
+        << QStringList{"22", "33268", "5", "0"}
+        << QList<Cell>{{1663, QColor(0, 0, 9), std::nullopt}, {1663, std::nullopt, QColor(0, 0, 0)}};
+    QTest::newRow("weak flag: by its 500 mm")
+        << QStringList{"24", "16884", "5", "0"}
+        << QList<Cell>{{25, QColor(0, 0, 9), std::nullopt}, {25, std::nullopt, QColor(0, 239, 0)}};
+    QTest::newRow("weak flag on 0 mm: intensity only")
+        << QStringList{"25", "16384", "5", "0"} << QList<Cell>{{0, QColor(0, 0, 9), std::nullopt}};
+    QTest::newRow("weak flag with an error code: red")
+        << QStringList{"26", "16884", "5", "8035"} << QList<Cell>{{300, red, red}};
     QTest::newRow("letters read as 0")
         << QStringList{"23", "abc", "x", "0"} << QList<Cell>{};
 }

@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
-bool PageSession::start(bool connect, int page)
+bool PageSession::start(bool connect, int page, const QStringList& simSwitches)
 {
     program.start();
     ModuleMain->TimerGetTime->stop();
     frmMain->ui.PageControl1->setCurrentIndex(page);
     frmMain->activateWindow();
-    if (!QTest::qWaitForWindowActive(frmMain) || !sim.start())
+    if (!QTest::qWaitForWindowActive(frmMain) || !sim.start(simSwitches))
         return false;
     if (connect) {
         frmMain->ui.textComPortN->setEditText(sim.linkPath());

@@ -20,9 +20,10 @@ public:
     SimProcess sim;
     ProgramFixture program;
 
-    // page: an index of PageControl1. False when the window did not become active, the simulator
-    // did not start or, with connect, the link did not open.
-    bool start(bool connect, int page);
+    // page: an index of PageControl1; simSwitches go to the simulator (faults such as
+    // "--hangup-after"). False when the window did not become active, the simulator did not start
+    // or, with connect, the link did not open.
+    bool start(bool connect, int page, const QStringList& simSwitches = {});
     // Later calls of sent() report what arrives after this.
     void markLog();
     // The commands since the last mark (since connecting, at first), without the clock readings.
