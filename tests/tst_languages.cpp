@@ -107,6 +107,7 @@ private Q_SLOTS:
     void shippedTranslationsComplete();
     void shippedTranslationsApplied_data();
     void shippedTranslationsApplied();
+    void englishCorrections();
     void nothingClippedAtDesignSize_data();
     void nothingClippedAtDesignSize();
 
@@ -118,6 +119,14 @@ private:
         QDir().mkpath(m_program.filePath("languages"));
         for (const QString& name : QDir(languages()).entryList({"*.po"}, QDir::Files))
             QFile::copy(languages() + "/" + name, m_program.filePath("languages/" + name));
+        // The documents beside a program that is not installed: the About page links the guide.
+        writeFile(m_program.filePath("doc/TRANSLATING.md"), "# Translating");
+    }
+    // What the About page's link shows after its prefix.
+    static QString linkShown()
+    {
+        const QString url = QStringLiteral(QUORVEL_TRANSLATE_URL);
+        return url.isEmpty() ? QStringLiteral("TRANSLATING.md") : url;
     }
     QTemporaryDir m_program; // the stand-in executable's folder
     QString languageFile(const char* name) const { return m_program.filePath(QStringLiteral("languages/") + name); }
@@ -127,6 +136,7 @@ void TestLanguages::init()
 {
     QVERIFY(m_program.isValid());
     QDir(m_program.filePath("languages")).removeRecursively();
+    QDir(m_program.filePath("doc")).removeRecursively();
     writeFile(languageFile("Quorvel.de.po"), german());
     writeFile(languageFile("Quorvel.ru.po"), russian());
     writeFile(languageFile("lclstrconsts.ru.po"),
@@ -292,10 +302,13 @@ void TestLanguages::potIsCurrent()
     QFile pot(languages() + "/Quorvel.pot");
     QVERIFY(pot.open(QIODevice::ReadOnly));
     const QByteArray onDisk = pot.readAll();
+    const QString link = frmMain->ui.Label8->text();
+    const QString credit = frmMain->ui.edTranslateAuthor->text();
     const QByteArray current = Translations::potOf(Translations::collect());
     QVERIFY2(onDisk == current, "languages/Quorvel.pot is out of date: run `make pot` and translate the new texts");
     // Collecting leaves the window as it was.
-    QCOMPARE(frmMain->ui.Label8->text(), QStringLiteral("Translate: ") + QStringLiteral(QUORVEL_TRANSLATE_URL));
+    QCOMPARE(frmMain->ui.Label8->text(), link);
+    QCOMPARE(frmMain->ui.edTranslateAuthor->text(), credit);
 }
 
 void TestLanguages::shippedTranslationsComplete_data()
@@ -363,7 +376,7 @@ void TestLanguages::shippedTranslationsApplied()
     for (QAction* item : ModuleMain->PopupMenuScan->actions())
         QCOMPARE(item->text(), po->byIdentifier("TModuleMain." + item->objectName() + ".Caption"));
     QCOMPARE(frmConnectionOptions->ui.BitBtn2->text(), po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
-    QVERIFY(frmMain->ui.Label8->text().endsWith(QStringLiteral(QUORVEL_TRANSLATE_URL)));
+    QCOMPARE(frmMain->ui.Label8->text(), po->byIdentifier("TfrmMain.Label8.Caption") + linkShown());
     QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));
     // The platform's own message follows the program's resource strings.
     QCOMPARE(ETransportError(2, "x").message(), po->byIdentifier("ustrres.errorcommunication").arg(2).arg("x"));
@@ -375,11 +388,43 @@ void TestLanguages::shippedTranslationsApplied()
     QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel"));
     QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Options"));
     QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Connect"));
-    QCOMPARE(frmMain->ui.Memo1->toPlainText(), QStringLiteral("Turn on the robot for cleaning and wait until discharge."));
+    const auto englishFile = TPoFile::read(languageFile("Quorvel.en.po"));
+    QVERIFY(englishFile.has_value());
+    QCOMPARE(frmMain->ui.Memo1->toPlainText(), englishFile->byIdentifier("TfrmMain.Memo1.Lines"));
     QCOMPARE(ustrres::runtimerinsecond(), QStringLiteral("in seconds"));
     QCOMPARE(frmMain->RepeatBoxes[4]->toolTip(), QStringLiteral("in seconds"));
     QDialogButtonBox box(QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
+// The English file carries good English where the design text (the msgid) is not: every entry
+// that says something else than its msgid is a finished translation, and the window shows it.
+void TestLanguages::englishCorrections()
+{
+    const auto po = TPoFile::read(languages() + "/Quorvel.en.po");
+    QVERIFY(po.has_value());
+    QStringList unfinished;
+    int corrected = 0;
+    for (const TPoFile::Entry& e : po->entries()) {
+        if (e.msgstr == e.msgid)
+            continue;
+        ++corrected;
+        if (e.msgstr.isEmpty() || e.fuzzy)
+            unfinished << e.identifier;
+    }
+    QVERIFY2(unfinished.isEmpty(), qPrintable("empty or fuzzy in Quorvel.en.po: " + unfinished.join(", ")));
+    QVERIFY(corrected > 10);
+
+    shipLanguages();
+    ProgramFixture program;
+    program.start();
+    const QString caution = frmMain->ui.Memo2->toPlainText();
+    frmMain->ui.cbLanguage->setCurrentIndex(frmMain->ui.cbLanguage->findText("Quorvel.en.po"));
+    QCOMPARE(frmMain->ui.Memo2->toPlainText(), po->byIdentifier("TfrmMain.Memo2.Lines"));
+    QVERIFY(frmMain->ui.Memo2->toPlainText() != caution);
+    QVERIFY(!frmMain->ui.Memo2->toPlainText().contains(QStringLiteral("akkumy")));
+    QCOMPARE(frmMain->ui.btnEnableVaccum->text(), po->byIdentifier("TModuleMain.actChrEnableVaccum.Caption"));
+    QVERIFY(!frmMain->ui.btnEnableVaccum->text().contains(QStringLiteral("Vaccum")));
 }
 
 void TestLanguages::nothingClippedAtDesignSize_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IniPropStorage.h"
+#include "uAbout.h"
 #include "uArrayAsPHP.h"
 #include "uConsole.h"
 #include "uDriveRules.h"
@@ -159,6 +160,9 @@ private:
     void connectLifeStatLogPage();
     void connectAboutPage();
     void fillAboutPage();
+    // Label8 shows prefix and the link, or nothing when there is no link.
+    void showTranslationLink(const QString& prefix);
+    About::Link m_translationLink;
     // No completion in the editable boxes, no list opened by F4 (uFrmMain.cpp).
     void takeTypedTextAsTyped();
     void connectLanguages();

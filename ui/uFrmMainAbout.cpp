@@ -1,11 +1,11 @@
 // About page: its texts and the translation link.
 #include "EventHook.h"
 #include "uFrmMain.h"
+#include "uTranslations.h"
 
 #include "BuildSettings.h"
 
 #include <QDesktopServices>
-#include <QUrl>
 
 void TfrmMain::connectAboutPage()
 {
@@ -17,35 +17,23 @@ void TfrmMain::connectAboutPage()
 
 void TfrmMain::fillAboutPage()
 {
-    const QString dashes(40, QLatin1Char('-'));
-    const QStringList lines = {
-        dashes,
-        QStringLiteral("Quorvel"),
-        dashes,
-        QString(),
-        QStringLiteral("Author: ") + QStringLiteral(QUORVEL_ABOUT_AUTHOR),
-        QStringLiteral(QUORVEL_ABOUT_WEB1),
-        QStringLiteral(QUORVEL_ABOUT_WEB2),
-        QStringLiteral("E-mail: ") + QStringLiteral(QUORVEL_ABOUT_EMAIL),
-        QStringLiteral("Messenger: ") + QStringLiteral(QUORVEL_ABOUT_MESSENGER),
-        QString(),
-        QStringLiteral("Translations: ") + QStringLiteral(QUORVEL_ABOUT_TRANSLATION_REPO),
-        QStringLiteral("Source code: ") + QStringLiteral(QUORVEL_ABOUT_SOURCE_REPO),
-        QString(),
-        QStringLiteral("Поддержать автора:"),
-        QStringLiteral(QUORVEL_ABOUT_DONATE1),
-        QStringLiteral(QUORVEL_ABOUT_DONATE2),
-        QString(),
-        QStringLiteral("2016"),
-    };
-    ui.MemoAbout->setPlainText(lines.join(QLatin1Char('\n')));
-    ui.edTranslateAuthor->setText(QStringLiteral("Translate author: ") + QStringLiteral(QUORVEL_TRANSLATOR));
+    const About::Settings settings = About::ofThisBuild(Translations::programFolder());
+    ui.MemoAbout->setPlainText(About::memoLines(settings).join(QLatin1Char('\n')));
+    const QString translator = QStringLiteral(QUORVEL_TRANSLATOR);
+    ui.edTranslateAuthor->setText(translator.isEmpty() ? QString() : QStringLiteral("Translate author: ") + translator);
     ui.edTranslateAuthor->setCursorPosition(0);
-    ui.Label8->setText(QStringLiteral("Translate: ") + QStringLiteral(QUORVEL_TRANSLATE_URL));
+    m_translationLink = About::translationLink(settings);
+    showTranslationLink(QStringLiteral("Translate: "));
     ui.Label8->setCursor(Qt::PointingHandCursor);
+}
+
+void TfrmMain::showTranslationLink(const QString& prefix)
+{
+    ui.Label8->setText(m_translationLink.shown.isEmpty() ? QString() : prefix + m_translationLink.shown);
 }
 
 void TfrmMain::Label8Click()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral(QUORVEL_TRANSLATE_URL)));
+    if (m_translationLink.target.isValid())
+        QDesktopServices::openUrl(m_translationLink.target);
 }

@@ -8,8 +8,6 @@
 #include "uVersionInfo.h"
 #include "ustrres.h"
 
-#include "BuildSettings.h"
-
 #include <QFileInfo>
 
 void TfrmMain::connectLanguages()
@@ -51,10 +49,10 @@ void TfrmMain::ApplyLanguage(const QString& requested)
         setWindowTitle(m_translatedCaption.isNull() ? InitialCaption : m_translatedCaption);
         Translations::apply(*file, platformFile);
         m_translatedCaption = windowTitle();
-        // The link label keeps its address after the translated prefix.
+        // The link label keeps its link after the translated prefix.
         const QString linkPrefix = file->byIdentifier(QStringLiteral("TfrmMain.Label8.Caption"));
         if (!linkPrefix.isNull())
-            ui.Label8->setText(linkPrefix + QStringLiteral(QUORVEL_TRANSLATE_URL));
+            showTranslationLink(linkPrefix);
         m_languageFile = path;
         return;
     }
