@@ -2,7 +2,7 @@
 // grabbed from the display it runs on. scripts/take-screenshots runs it under Xvfb.
 //
 //     quorvel-shots OUTDIR [LANGUAGE]
-// With a language code (de, ru) the pages are taken in that translation from languages/.
+// With a language code (en, de, ru) the pages are taken in that translation from languages/.
 #include "Guard.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
