@@ -27,7 +27,7 @@ void TModuleMain::actSensorsExecute()
     const NameValueList charger = Robot->GetCharger();
     const NameValueList working = Sensors::refreshLines(digital, analog, buttons, charger, Robot->TestMode);
     frmMain->ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
-    frmMain->ShowSensorLines(working);
+    frmMain->ui.listSensors->ShowSensorLines(working);
     emit SensorsRefreshed(working);
 
     if (frmMain->RemoteControlOn) {
@@ -47,7 +47,7 @@ void TModuleMain::actCopySensorDataExecute()
 {
     if (!RobotConnect || !RobotConnect->Connected || !frmMain)
         return;
-    QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->SensorGridLines.lines()));
+    QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->ui.listSensors->lines().lines()));
 }
 
 namespace {
@@ -68,7 +68,7 @@ void TModuleMain::mnCopyClick()
     if (!sensorSelection(top, bottom))
         return;
     QGuiApplication::clipboard()->setText(
-        Sensors::copySelectionText(frmMain->SensorGridLines.lines(), top, bottom));
+        Sensors::copySelectionText(frmMain->ui.listSensors->lines().lines(), top, bottom));
 }
 
 void TModuleMain::mnPlotClick()
@@ -78,7 +78,7 @@ void TModuleMain::mnPlotClick()
         return;
     // Owned by the main window, so it closes with it; it deletes itself when closed, which
     // also ends its share of the refreshes.
-    auto* plot = new TfrmPlot(frmMain->SensorGridLines.name(top), frmMain);
+    auto* plot = new TfrmPlot(frmMain->ui.listSensors->lines().name(top), frmMain);
     connect(this, &TModuleMain::SensorsRefreshed, plot,
             [plot](const NameValueList& values) { Guard::guarded([&] { plot->addRefresh(values); }); });
     plot->show();

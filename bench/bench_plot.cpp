@@ -54,8 +54,8 @@ const QStringList kPlotted = {QStringLiteral("BatteryVoltageInmV"), QStringLiter
 
 int rowOf(const QString& name)
 {
-    for (int r = 0; r < frmMain->SensorGridLines.count(); ++r) {
-        if (frmMain->SensorGridLines.name(r) == name)
+    for (int r = 0; r < frmMain->ui.listSensors->lines().count(); ++r) {
+        if (frmMain->ui.listSensors->lines().name(r) == name)
             return r;
     }
     return -1;
@@ -106,7 +106,9 @@ int main(int argc, char* argv[])
             for (const QString& name : kPlotted) {
                 const int row = rowOf(name);
                 frmMain->ui.listSensors->clearSelection();
-                frmMain->ui.listSensors->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, 1), true);
+                const QAbstractItemModel* model = frmMain->ui.listSensors->model();
+                frmMain->ui.listSensors->selectionModel()->select(
+                    QItemSelection(model->index(row, 0), model->index(row, 1)), QItemSelectionModel::Select);
                 ModuleMain->mnPlot->trigger();
             }
             const QList<TfrmPlot*> plots = frmMain->findChildren<TfrmPlot*>();

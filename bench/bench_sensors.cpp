@@ -46,7 +46,7 @@ void showReplies(const Replies& r)
         TRobotNeato::parseBooleanList(r.digital), TRobotNeato::parseValueList(r.analog),
         TRobotNeato::parseBooleanList(r.buttons), TRobotNeato::parseChargerList(r.charger), r.testMode);
     frmMain->ui.barFuelPercent->setValue(TRobotNeato::fuelPercentOf(TRobotNeato::parseChargerList(r.fuel)));
-    frmMain->ShowSensorLines(working);
+    frmMain->ui.listSensors->ShowSensorLines(working);
 }
 
 void report(const char* what, std::vector<double> ms, int rows)
@@ -100,24 +100,25 @@ int main(int argc, char* argv[])
         viewport->repaint();
         shown.push_back(threadCpuMs() - start);
     }
-    report("sensor refresh outside I/O: parse + merge + repaint", shown, frmMain->ui.listSensors->rowCount());
+    report("sensor refresh outside I/O: parse + merge + repaint", shown, frmMain->ui.listSensors->model()->rowCount());
 
     // As in use: only the cells whose text changed are repainted (Qt repaints exactly those).
-    QTableWidget* grid = frmMain->ui.listSensors;
+    TSensorGrid* grid = frmMain->ui.listSensors;
+    const TSensorModel* lines = grid->sensorModel();
     std::vector<double> dirty;
     int changedCells = 0;
     for (int i = 0; i < runs; ++i) {
         const Replies& r = sets[size_t(i % 2)];
         QStringList before;
-        for (int row = 0; row < grid->rowCount(); ++row)
-            before << grid->item(row, 1)->text();
+        for (int row = 0; row < lines->rowCount(); ++row)
+            before << lines->lines().value(row);
         double start = threadCpuMs();
         showReplies(r);
         double spent = threadCpuMs() - start;
         QRegion region;
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            if (row >= before.size() || before.at(row) != grid->item(row, 1)->text()) {
-                region += grid->visualItemRect(grid->item(row, 0)) | grid->visualItemRect(grid->item(row, 1));
+        for (int row = 0; row < lines->rowCount(); ++row) {
+            if (row >= before.size() || before.at(row) != lines->lines().value(row)) {
+                region += grid->visualRect(lines->index(row, 0)) | grid->visualRect(lines->index(row, 1));
                 ++changedCells;
             }
         }
@@ -127,7 +128,7 @@ int main(int argc, char* argv[])
         dirty.push_back(spent);
     }
     report("sensor refresh outside I/O: parse + merge + repaint of the changed rows", dirty,
-           grid->rowCount());
+           lines->rowCount());
     std::printf("  (%.1f rows changed per refresh)\n", double(changedCells) / runs);
     std::vector<double> paintOnly;
     for (int i = 0; i < runs; ++i) {
@@ -135,7 +136,7 @@ int main(int argc, char* argv[])
         viewport->repaint();
         paintOnly.push_back(threadCpuMs() - start);
     }
-    report("repaint of the whole visible grid alone", paintOnly, frmMain->ui.listSensors->rowCount());
+    report("repaint of the whole visible grid alone", paintOnly, frmMain->ui.listSensors->model()->rowCount());
 
     std::vector<double> whole;
     for (int i = 0; i < std::max(2, runs / 20); ++i) {
@@ -145,6 +146,6 @@ int main(int argc, char* argv[])
         whole.push_back(threadCpuMs() - start);
     }
     report("whole refresh against the simulator (link CPU included, waits not)", whole,
-           frmMain->ui.listSensors->rowCount());
+           frmMain->ui.listSensors->model()->rowCount());
     return 0;
 }

@@ -174,7 +174,7 @@ void TestForm::controls_data()
     row("chButtonTest", cb, "Test mode enabled", any, 11, false, true, Qt::Unchecked);
     row("chSensorAuto", cb, "Auto update", any, 11, false, true, Qt::Checked);
     row("Button6", pb, "copy all");
-    row("listSensors", "QTableWidget", QString());
+    row("listSensors", "TSensorGrid", QString());
     // Scanner.
     row("Panel1", "QFrame", QString(), {600, 49});
     row("chkScanLDS", cb, "Scan LDS", any, 11, false, true, Qt::Unchecked);
@@ -375,13 +375,14 @@ void TestForm::aboutPage()
 
 void TestForm::grids()
 {
-    QTableWidget* sensors = m_ui.listSensors;
-    QCOMPARE(sensors->columnCount(), 2);
-    QCOMPARE(sensors->horizontalHeaderItem(0)->text(), QStringLiteral("Sensor"));
-    QCOMPARE(sensors->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+    QTableView* sensors = m_ui.listSensors;
+    const QAbstractItemModel* lines = sensors->model();
+    QCOMPARE(lines->columnCount(), 2);
+    QCOMPARE(lines->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sensor"));
+    QCOMPARE(lines->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
     QCOMPARE(sensors->columnWidth(0), 181);
     QCOMPARE(sensors->columnWidth(1), 411);
-    QCOMPARE(sensors->rowCount(), 0);
+    QCOMPARE(lines->rowCount(), 0);
     QVERIFY(!sensors->verticalHeader()->isVisible());
     QCOMPARE(sensors->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(sensors->selectionMode(), QAbstractItemView::ContiguousSelection);

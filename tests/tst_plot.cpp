@@ -27,7 +27,7 @@ QString iniFor(const QString& port)
     return QStringLiteral("[MainForm]\ntextComPortN_Text=%1\nchAutoDetectPort_Checked=0\n").arg(port);
 }
 
-QTableWidget* grid()
+TSensorGrid* grid()
 {
     return frmMain->ui.listSensors;
 }
@@ -63,14 +63,14 @@ bool connectProgram(ProgramFixture& program)
         return false;
     frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
     refresh();
-    return grid()->rowCount() > 0;
+    return sensorRowCount() > 0;
 }
 
 // Selects rows first..last of the grid and opens a plot from the popup menu.
 TfrmPlot* plotFromMenu(int first, int last)
 {
     grid()->clearSelection();
-    grid()->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
+    selectSensorRows(first, last);
     const QList<TfrmPlot*> before = frmMain->findChildren<TfrmPlot*>();
     ModuleMain->mnPlot->trigger();
     ProgramFixture::idle();
@@ -134,7 +134,7 @@ void TestPlot::menuOpensWindowForSelectedRow()
     QCOMPARE(withoutClock(sim.loggedCommands()).size(), sent + 10);
     QCOMPARE(first->trace().size(), 2);
     QCOMPARE(second->trace().size(), 2);
-    QCOMPARE(second->trace().points().back().value, grid()->item(fuel, 1)->text().toDouble());
+    QCOMPARE(second->trace().points().back().value, sensorCell(fuel, 1).toDouble());
 
     // Closing one ends its collection; the other goes on.
     first->close();
@@ -144,10 +144,10 @@ void TestPlot::menuOpensWindowForSelectedRow()
 
     // The grid itself is as before: Copy still copies the selection.
     grid()->clearSelection();
-    grid()->setRangeSelected(QTableWidgetSelectionRange(fuel, 0, fuel, 1), true);
+    selectSensorRows(fuel, fuel);
     ModuleMain->mnCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("FuelPercent=%1\r\n").arg(grid()->item(fuel, 1)->text()));
+             QStringLiteral("FuelPercent=%1\r\n").arg(sensorCell(fuel, 1)));
 
     // The windows close with the program, and the settings file knows nothing of them.
     program.stop();
@@ -179,7 +179,7 @@ void TestPlot::voltageFallsWhileVacuumRuns()
         refresh();
         // The point is the value the grid shows now.
         QCOMPARE(plot->trace().points().back().value,
-                 grid()->item(rowOf(QStringLiteral("BatteryVoltageInmV")), 1)->text().toDouble());
+                 sensorCell(rowOf(QStringLiteral("BatteryVoltageInmV")), 1).toDouble());
     }
     RobotConnect->SendCommand(QStringLiteral("SetMotor VacuumOff"));
     QCOMPARE(plot->trace().size(), refreshes);

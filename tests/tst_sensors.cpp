@@ -28,9 +28,14 @@ const QStringList kRefresh = {QStringLiteral("GetDigitalSensors"), QStringLitera
                               QStringLiteral("GetButtons"), QStringLiteral("GetCharger"),
                               QStringLiteral("GetCharger")};
 
-QTableWidget* grid()
+TSensorGrid* grid()
 {
     return frmMain->ui.listSensors;
+}
+
+QModelIndex cellIndex(int row, int column)
+{
+    return grid()->model()->index(row, column);
 }
 
 int rowOf(const QString& name)
@@ -41,7 +46,7 @@ int rowOf(const QString& name)
 QString valueOf(const QString& name)
 {
     const int r = rowOf(name);
-    return r < 0 ? QStringLiteral("(no row)") : grid()->item(r, 1)->text();
+    return r < 0 ? QStringLiteral("(no row)") : sensorCell(r, 1);
 }
 
 // The colour the grid shows in a cell, away from its text.
@@ -50,9 +55,9 @@ QColor shownColour(const QString& name, int column)
     const int r = rowOf(name);
     if (r < 0)
         return {};
-    grid()->scrollToItem(grid()->item(r, column));
+    grid()->scrollTo(cellIndex(r, column));
     ProgramFixture::idle();
-    const QRect rect = grid()->visualItemRect(grid()->item(r, column));
+    const QRect rect = grid()->visualRect(cellIndex(r, column));
     const QImage shot = grid()->viewport()->grab().toImage();
     // Away from the text; the last row may show only its top half.
     return shot.pixelColor(rect.right() - 3, std::min(rect.center().y(), shot.height() - 2));
@@ -113,8 +118,8 @@ void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
     frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
     refresh();
     QCOMPARE(withoutClock(sim.loggedCommands()).mid(afterConnect), kRefresh);
-    QCOMPARE(grid()->item(0, 0)->text(), QStringLiteral("____   Discrete:   ____"));
-    QCOMPARE(grid()->item(0, 1)->text(), QString());
+    QCOMPARE(sensorCell(0, 0), QStringLiteral("____   Discrete:   ____"));
+    QCOMPARE(sensorCell(0, 1), QString());
     QCOMPARE(valueOf(QStringLiteral("____   Charger:   ____")), QString());
     QCOMPARE(frmMain->ui.barFuelPercent->value(), valueOf(QStringLiteral("FuelPercent")).toInt());
 
@@ -183,7 +188,7 @@ void TestSensors::coloursFollowTestMode()
     QCOMPARE(shownColour(QStringLiteral("ChargingEnabled"), 1), kGrey);
 
     // "(only in test mode)" anywhere in a value is grey in either mode.
-    frmMain->ShowSensorLines(NameValueList(QStringList{QStringLiteral("Extra=0 (only in test mode)")}));
+    frmMain->ui.listSensors->ShowSensorLines(NameValueList(QStringList{QStringLiteral("Extra=0 (only in test mode)")}));
     QCOMPARE(shownColour(QStringLiteral("Extra"), 1), kGrey);
 }
 
@@ -192,7 +197,7 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     PageSession s;
     QVERIFY(startOnSensorsPage(s));
     refresh();
-    const int rows = grid()->rowCount();
+    const int rows = sensorRowCount();
     QVERIFY2(rows >= 50, qPrintable(QString::number(rows)));
     // At the window's first-start size the two columns fit the grid beside its vertical scroll
     // bar: nothing to scroll sideways to; the value column takes what the name column leaves.
@@ -201,11 +206,18 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     QCOMPARE(grid()->columnWidth(0), 181);
     QCOMPARE(grid()->columnWidth(0) + grid()->columnWidth(1), grid()->viewport()->width());
     QVERIFY(!grid()->horizontalScrollBar()->isVisible());
-    QList<QTableWidgetItem*> items;
+    // The model's items: each cell's persistent index stays on its row, and the model is never
+    // reset, relaid out or cut.
+    QList<QPersistentModelIndex> items;
     for (int r = 0; r < rows; ++r)
-        items << grid()->item(r, 0) << grid()->item(r, 1);
+        items << cellIndex(r, 0) << cellIndex(r, 1);
+    const QAbstractItemModel* model = grid()->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy relayouts(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removals(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moves(model, &QAbstractItemModel::rowsMoved);
 
-    grid()->setRangeSelected(QTableWidgetSelectionRange(3, 0, 5, 1), true);
+    selectSensorRows(3, 5);
     grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum() / 2);
     const int scroll = grid()->verticalScrollBar()->value();
     QVERIFY(scroll > 0);
@@ -215,20 +227,22 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     refresh();
     refresh();
     QCOMPARE(valueOf(QStringLiteral("BTN_START")), QStringLiteral("True"));
-    QCOMPARE(grid()->rowCount(), rows);
+    QCOMPARE(sensorRowCount(), rows);
     for (int r = 0; r < rows; ++r) {
-        QCOMPARE(grid()->item(r, 0), items.at(2 * r));
-        QCOMPARE(grid()->item(r, 1), items.at(2 * r + 1));
+        QCOMPARE(QModelIndex(items.at(2 * r)), cellIndex(r, 0));
+        QCOMPARE(QModelIndex(items.at(2 * r + 1)), cellIndex(r, 1));
     }
-    QCOMPARE(grid()->selectedRanges().size(), 1);
-    QCOMPARE(grid()->selectedRanges().first().topRow(), 3);
-    QCOMPARE(grid()->selectedRanges().first().bottomRow(), 5);
+    QCOMPARE(resets.size() + relayouts.size() + removals.size() + moves.size(), 0);
+    const QItemSelection selected = grid()->selectionModel()->selection();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().top(), 3);
+    QCOMPARE(selected.first().bottom(), 5);
     QCOMPARE(grid()->verticalScrollBar()->value(), scroll);
 
     // Another robot, of the D series: the first robot's rows stay with their last values,
     // the new names are appended below them.
     clickButton(frmMain->ui.Button5);
-    QCOMPARE(grid()->rowCount(), rows);
+    QCOMPARE(sensorRowCount(), rows);
     SimProcess dSeries;
     QVERIFY2(dSeries.start({QStringLiteral("--d-series")}), qPrintable(dSeries.errorText()));
     frmMain->ui.textComPortN->setCurrentText(dSeries.linkPath());
@@ -242,7 +256,8 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     QCOMPARE(valueOf(QStringLiteral("WallSensor")), QStringLiteral("mm=60"));
     QCOMPARE(valueOf(QStringLiteral("BTN_START")), QStringLiteral("False"));
     for (int r = 0; r < rows; ++r)
-        QCOMPARE(grid()->item(r, 0), items.at(2 * r));
+        QCOMPARE(QModelIndex(items.at(2 * r)), cellIndex(r, 0));
+    QCOMPARE(resets.size() + relayouts.size() + removals.size() + moves.size(), 0);
 }
 
 void TestSensors::copyPaths()
@@ -252,9 +267,8 @@ void TestSensors::copyPaths()
     refresh();
 
     QString expected;
-    for (int r = 0; r < grid()->rowCount(); ++r)
-        expected +=
-            grid()->item(r, 0)->text() + QLatin1Char('=') + grid()->item(r, 1)->text() + QLatin1Char('\n');
+    for (int r = 0; r < sensorRowCount(); ++r)
+        expected += sensorCell(r, 0) + QLatin1Char('=') + sensorCell(r, 1) + QLatin1Char('\n');
     clickButton(frmMain->ui.Button6);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QVERIFY(expected.startsWith(QStringLiteral("____   Discrete:   ____=\nSNSR_DC_JACK_CONNECT=False\n")));
@@ -265,7 +279,7 @@ void TestSensors::copyPaths()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 
     // The popup menu copies the selected rows with CR LF, connected or not.
-    grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+    selectSensorRows(1, 2);
     ModuleMain->mnCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("SNSR_DC_JACK_CONNECT=False\r\nSNSR_DUSTBIN_IS_IN=True\r\n"));

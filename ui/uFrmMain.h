@@ -74,14 +74,8 @@ public:
     void chEnableScheduleChange();
 
     // uFrmMainSensors.cpp.
-    // The grid's lines for the whole run; listSensors shows them row by row.
-    Sensors::SensorLines SensorGridLines;
-    // Merges one refresh into the grid: values rewritten in place, new names appended.
-    void ShowSensorLines(const NameValueList& working);
     // First and last selected line (0-based), or -1 and -1 when nothing is selected.
     void SensorSelection(int& top, int& bottom) const;
-    // Colours one cell by its row's value; false when the cell is left to the grid's own painting.
-    bool listSensorsDrawCell(QPainter* canvas, int col, int row, const QRect& rect, QStyle::State state);
     void chSensorAutoClick();
 
     // uFrmMainScanner.cpp: the scan picture and the strip.

@@ -8,7 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 QStringList itemsOf(const QComboBox* box)
@@ -71,10 +71,26 @@ bool connectTo(SimProcess& sim)
 
 int sensorRowOf(const QString& name)
 {
-    const QTableWidget* grid = frmMain->ui.listSensors;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (grid->item(r, 0)->text() == name)
+    for (int r = 0; r < sensorRowCount(); ++r) {
+        if (sensorCell(r, 0) == name)
             return r;
     }
     return -1;
+}
+
+int sensorRowCount()
+{
+    return frmMain->ui.listSensors->model()->rowCount();
+}
+
+QString sensorCell(int row, int column)
+{
+    return frmMain->ui.listSensors->model()->index(row, column).data().toString();
+}
+
+void selectSensorRows(int first, int last)
+{
+    const QAbstractItemModel* model = frmMain->ui.listSensors->model();
+    frmMain->ui.listSensors->selectionModel()->select(
+        QItemSelection(model->index(first, 0), model->index(last, 1)), QItemSelectionModel::Select);
 }

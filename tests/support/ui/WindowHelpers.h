@@ -37,3 +37,8 @@ bool connectTo(SimProcess& sim);
 
 // The row of the sensor grid whose name cell reads name, or -1.
 int sensorRowOf(const QString& name);
+// The sensor grid's row count and the text of one of its cells.
+int sensorRowCount();
+QString sensorCell(int row, int column);
+// Adds rows first..last (both columns) of the sensor grid to its selection.
+void selectSensorRows(int first, int last);
