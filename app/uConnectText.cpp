@@ -51,14 +51,4 @@ QString clockText(double dayFraction)
     return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString setTimeCommand(const QDateTime& now)
-{
-    const QTime t = now.time();
-    return QStringLiteral("SetTime Day %1 Hour %2 Min %3 Sec %4")
-        .arg(now.date().dayOfWeek() % 7)
-        .arg(t.hour())
-        .arg(t.minute())
-        .arg(t.second());
-}
-
 } // namespace ConnectText

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 class ETransportError;
@@ -28,7 +27,5 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
 // reply is read), rounded to the nearest millisecond first: a reply read back as a hair under a
 // whole second is still that second. Empty for a negative fraction (no reading).
 QString clockText(double dayFraction);
-// "SetTime Day d Hour h Min m Sec s" for one reading of the local clock (Sunday is day 0).
-QString setTimeCommand(const QDateTime& now);
 
 } // namespace ConnectText

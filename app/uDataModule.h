@@ -3,6 +3,7 @@
 #include "Actions.h"
 #include "ImageList.h"
 #include "NameValueList.h"
+#include "uDriveRules.h"
 
 #include <QObject>
 #include <QString>
@@ -80,6 +81,13 @@ public:
     void actConnectExecute();
     void actDisconnectExecute();
     void actTestModeEnabledExecute();
+    // The link is open.
+    bool Connected() const;
+    // The serial devices present, for the port box; needs no link (the window asks before the
+    // controller exists).
+    static QString GetPortNames();
+    // The window's close step after leaving the robot: the link's transports go.
+    void FreeTransports();
 
     // uDataModuleClock.cpp (Options page): the robot's clock.
     void TimerGetTimeTimer();
@@ -88,6 +96,8 @@ public:
     // uDataModuleSchedule.cpp (Options page): the weekly schedule.
     void actSetScheduleExecute();
     void actGetScheduleExecute();
+    // The "Schedule enabled" box's change: grayed counts as off.
+    void SetScheduleEnabled(bool on);
 
     // uDataModuleSensors.cpp.
     // One refresh: five exchanges while the Sensors page shows, merged into the grid in place.
@@ -110,6 +120,15 @@ public:
 
     // uDataModuleMotors.cpp: motors and the remote control.
     void actRemoteControlExecute();
+    // What the Motors page's boxes ask for, in test mode (switched on first) but the vacuum, which
+    // runs outside it too. speed: the box's scroll bar (wheel speed, brush RPM).
+    void RunLeftWheel(bool on, int speed);
+    void RunRightWheel(bool on, int speed);
+    void RunBrush(bool on, int rpm);
+    void RunSideBrush(bool on);
+    void RunVacuum(bool on);
+    // The commands of one key-down while driving, in the step's order.
+    void Drive(const DriveRules::Step& step);
 
     // uDataModuleRecharge.cpp: battery recovery.
     void actChrCheck(TAction* action);

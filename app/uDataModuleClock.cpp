@@ -18,6 +18,6 @@ void TModuleMain::TimerGetTimeTimer()
 
 void TModuleMain::actSetCurrentTimeExecute()
 {
-    RobotConnect->SendCommand(ConnectText::setTimeCommand(QDateTime::currentDateTime()));
+    Robot->SetTime(QDateTime::currentDateTime());
     TimerGetTimeTimer();
 }

@@ -43,7 +43,7 @@ void TModuleMain::actConnectExecute()
 
     RobotConnect->Connected = true;
 
-    QString version = RobotConnect->SendCommand(QStringLiteral("GetVersion"));
+    QString version = Robot->GetVersion();
     version.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     version.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (version.endsWith(QLatin1Char('\n')))
@@ -76,4 +76,19 @@ void TModuleMain::actTestModeEnabledExecute()
 {
     Robot->SetTestMode(!Robot->TestMode);
     actTestModeEnabled->setChecked(Robot->TestMode);
+}
+
+bool TModuleMain::Connected() const
+{
+    return RobotConnect && RobotConnect->Connected;
+}
+
+QString TModuleMain::GetPortNames()
+{
+    return TRobotConnect::GetPortNames();
+}
+
+void TModuleMain::FreeTransports()
+{
+    RobotConnect->FreeTransports();
 }

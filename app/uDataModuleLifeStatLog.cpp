@@ -1,11 +1,11 @@
 // The LifeStatLog page: fetching the robot's life statistics log.
-#include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uLifeStatLog.h"
+#include "uNeatoRobot.h"
 
 void TModuleMain::actGetLifeStatLogExecute()
 {
-    const QString reply = RobotConnect->SendCommand(QStringLiteral("GetLifeStatLog"));
+    const QString reply = Robot->GetLifeStatLog();
     frmMain->ShowLifeStatLog(LifeStatLog::itemsOfReply(reply));
 }

@@ -1,4 +1,5 @@
-// The Motors page and arrow-key driving, controller side: switching remote control.
+// The Motors page and arrow-key driving, controller side: switching remote control, the motor
+// boxes' commands and the commands of a driving key.
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -10,7 +11,7 @@ void TModuleMain::actRemoteControlExecute()
     if (f.ui.chRemoteControl->isChecked()) {
         Robot->SetTestMode(true);
         f.RemoteControlOn = RobotConnect->Connected && Robot->TestMode;
-        RobotConnect->SendCommand(QStringLiteral("SetMotor LWheelDisable RWheelDisable"));
+        Robot->SetMotorWheelsDisable();
         if (f.RemoteControlOn) {
             if (!f.isActiveWindow())
                 f.activateWindow();
@@ -25,4 +26,60 @@ void TModuleMain::actRemoteControlExecute()
             Robot->SetTestMode(false);
         f.RemoteControlOn = false;
     }
+}
+
+void TModuleMain::RunLeftWheel(bool on, int speed)
+{
+    if (on) {
+        Robot->SetTestMode(true);
+        Robot->SetMotorLeftWheelOnly();
+        Robot->SetMotorWheelsDistance(5000, 5000, speed);
+    } else {
+        Robot->SetMotorLeftWheelDisable();
+    }
+}
+
+void TModuleMain::RunRightWheel(bool on, int speed)
+{
+    if (on) {
+        Robot->SetTestMode(true);
+        Robot->SetMotorRightWheelOnly();
+        Robot->SetMotorWheelsDistance(5000, 5000, speed);
+    } else {
+        Robot->SetMotorRightWheelDisable();
+    }
+}
+
+void TModuleMain::RunBrush(bool on, int rpm)
+{
+    if (on) {
+        Robot->SetTestMode(true);
+        Robot->SetMotorBrush(true);
+        Robot->SetMotorBrushRPM(rpm);
+    } else {
+        Robot->SetMotorBrush(false);
+    }
+}
+
+void TModuleMain::RunSideBrush(bool on)
+{
+    if (on)
+        Robot->SetTestMode(true);
+    Robot->SetMotorSideBrush(on);
+}
+
+void TModuleMain::RunVacuum(bool on)
+{
+    // The vacuum runs outside test mode too.
+    Robot->SetMotorVacuum(on);
+}
+
+void TModuleMain::Drive(const DriveRules::Step& step)
+{
+    if (step.wheelsOff)
+        Robot->SetMotorWheelsDisable();
+    if (step.wheelsOn)
+        Robot->SetMotorWheelsEnable();
+    if (step.travel)
+        Robot->SetMotorWheelsDistance(step.travel->left, step.travel->right, step.travel->speed);
 }

@@ -11,16 +11,16 @@ void TModuleMain::actChrCheck(TAction* action)
 
 void TModuleMain::actChrSet100PercentBatteryExecute()
 {
-    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 90"));
+    Robot->SetFuelGauge(90);
 }
 
 void TModuleMain::actChrEnableVaccumExecute()
 {
     if (!RobotConnect->Connected)
         return;
-    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
+    Robot->SetFuelGauge(100);
     Robot->SetTestMode(true);
-    RobotConnect->SendCommand(QStringLiteral("SetMotor VacuumOn"));
+    Robot->SetMotorVacuum(true);
     // The robot is left in test mode with the motor running until it switches itself off.
     RobotConnect->Disconnect();
 }
@@ -29,9 +29,9 @@ void TModuleMain::actChrEnableBrushExecute()
 {
     if (!RobotConnect->Connected)
         return;
-    RobotConnect->SendCommand(QStringLiteral("SetFuelGauge 100"));
+    Robot->SetFuelGauge(100);
     Robot->SetTestMode(true);
-    RobotConnect->SendCommand(QStringLiteral("SetMotor BrushEnable"));
-    RobotConnect->SendCommand(QStringLiteral("SetMotor Brush RPM 250"));
+    Robot->SetMotorBrush(true);
+    Robot->SetMotorBrushRPM(250);
     RobotConnect->Disconnect();
 }

@@ -39,12 +39,12 @@ void TModuleMain::actScanLDSExecute()
     }
     if (!frmMain->LdsRotationOn) {
         actScanLDS->setChecked(true);
-        RobotConnect->SendCommand(QStringLiteral("SetLDSRotation on"));
+        Robot->SetLDSRotation(true);
         frmMain->LdsRotationOn = true;
         TimerScan->start();
     } else {
         actScanLDS->setChecked(false);
-        RobotConnect->SendCommand(QStringLiteral("SetLDSRotation off"));
+        Robot->SetLDSRotation(false);
         frmMain->LdsRotationOn = false;
         TimerScan->stop();
     }
@@ -59,7 +59,7 @@ void TModuleMain::actScanExecute()
 {
     if (!RobotConnect->Connected)
         return;
-    ShowScan(RobotConnect->SendCommand(QStringLiteral("GetLDSScan")));
+    ShowScan(Robot->GetLDSScan());
 }
 
 void TModuleMain::ShowScan(const QString& reply)

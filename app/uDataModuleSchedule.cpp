@@ -1,14 +1,14 @@
 // The weekly cleaning schedule in the Options page's "Schedule" box: load and save.
 #include "Errors.h"
-#include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
+#include "uNeatoRobot.h"
 #include "uSchedule.h"
 #include "ustrres.h"
 
 void TModuleMain::actGetScheduleExecute()
 {
-    const QString reply = RobotConnect->SendCommand(QStringLiteral("GetSchedule"));
+    const QString reply = Robot->GetSchedule();
     frmMain->ShowSchedule(Schedule::readSchedule(reply));
 }
 
@@ -20,7 +20,12 @@ void TModuleMain::actSetScheduleExecute()
         if (day >= list->rowCount())
             throw EQuorvelError(ustrres::errorschedulenotsevendays());
         const QTableWidgetItem* cell = list->item(day, 1);
-        if (const auto command = Schedule::saveCommand(day, cell ? cell->text() : QString()))
-            RobotConnect->SendCommand(*command);
+        if (const auto time = Schedule::saveTime(cell ? cell->text() : QString()))
+            Robot->SetScheduleDay(day, *time);
     }
+}
+
+void TModuleMain::SetScheduleEnabled(bool on)
+{
+    Robot->SetScheduleEnabled(on);
 }

@@ -5,17 +5,14 @@
 namespace DriveRules {
 
 namespace {
-const QString wheelsOff = QStringLiteral("SetMotor LWheelDisable RWheelDisable");
-const QString wheelsOn = QStringLiteral("SetMotor RWheelEnable LWheelEnable");
-
-QString forward(int speed)
-{
-    return QStringLiteral("SetMotor LWheelDist 5000 RWheelDist 5000 Speed %1").arg(speed);
-}
-
 Step stop(int speed)
 {
-    return Step{Stopped, speed, {wheelsOff}};
+    return Step{Stopped, speed, true, false, std::nullopt};
+}
+// The wheels switched on, then off they go.
+Step start(TDriveState state, int speed, Travel travel)
+{
+    return Step{state, speed, false, true, travel};
 }
 } // namespace
 
@@ -30,26 +27,23 @@ Step handleKey(TDriveState state, int speed, int key)
         if (state == Forward) {
             if (speed < kMaxSpeed)
                 speed += kSpeedStep;
-            return Step{Forward, speed, {forward(speed)}};
+            return Step{Forward, speed, false, false, Travel{5000, 5000, speed}};
         }
-        return Step{Forward, kSpeedStep, {wheelsOn, forward(kSpeedStep)}};
+        return start(Forward, kSpeedStep, Travel{5000, 5000, kSpeedStep});
     case VK::Down:
         if (state == Stopped)
-            return Step{Backward, speed,
-                        {wheelsOn, QStringLiteral("SetMotor LWheelDist -5000 RWheelDist -5000 Speed 100")}};
+            return start(Backward, speed, Travel{-5000, -5000, 100});
         return stop(speed);
     case VK::Left:
         if (state == TurningRight)
             return stop(speed);
-        return Step{TurningLeft, speed,
-                    {wheelsOn, QStringLiteral("SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100")}};
+        return start(TurningLeft, speed, Travel{-2500, 2500, 100});
     case VK::Right:
         if (state == TurningLeft)
             return stop(speed);
-        return Step{TurningRight, speed,
-                    {wheelsOn, QStringLiteral("SetMotor LWheelDist 2500 RWheelDist -2500 Speed 100")}};
+        return start(TurningRight, speed, Travel{2500, -2500, 100});
     default:
-        return Step{state, speed, {}};
+        return Step{state, speed, false, false, std::nullopt};
     }
 }
 

@@ -93,14 +93,14 @@ bool parseTimeCell(const QString& cell, int* hour, int* minute)
     return true;
 }
 
-std::optional<QString> saveCommand(int day, const QString& cell)
+std::optional<QTime> saveTime(const QString& cell)
 {
     if (cell == QLatin1String(" "))
         return std::nullopt;
     int hour = 0, minute = 0;
     if (parseTimeCell(cell, &hour, &minute))
-        return QStringLiteral("SetSchedule Day %1 Hour %2 Min %3 House").arg(day).arg(hour).arg(minute);
-    return QStringLiteral("SetSchedule Day %1 Hour 12 Min 00 None").arg(day);
+        return QTime(hour, minute);
+    return QTime();
 }
 
 } // namespace Schedule

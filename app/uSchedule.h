@@ -3,10 +3,12 @@
 #include "NameValueList.h"
 
 #include <QString>
+#include <QTime>
+
 #include <optional>
 
 // The weekly cleaning schedule's rules, kept free of widgets: reading the robot's "GetSchedule"
-// reply and the commands that save one day.
+// reply and what saving one day tells the robot.
 namespace Schedule {
 
 // State of the "Schedule enabled" box after a load.
@@ -32,9 +34,9 @@ Reading readSchedule(const QString& reply);
 // leading blanks skipped. Hours 0-23, minutes 0-59; false for anything else.
 bool parseTimeCell(const QString& cell, int* hour, int* minute);
 
-// The command that saves day number day from its time cell: nothing for a cell of exactly one
-// blank, the House command for a valid time, the None command for anything else.
-std::optional<QString> saveCommand(int day, const QString& cell);
+// What saving a day's time cell tells the robot: nothing (no value) for a cell of exactly one
+// blank, a cleaning time for a valid time, and a null time (no cleaning that day) for anything else.
+std::optional<QTime> saveTime(const QString& cell);
 
 // Days a save writes, rows 0 to 6.
 constexpr int kDaysInWeek = 7;

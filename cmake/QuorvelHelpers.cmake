@@ -91,3 +91,37 @@ function(quorvel_forbid_widget_headers target)
   add_custom_target(${target}_no_widgets DEPENDS ${stamp})
   add_dependencies(${target} ${target}_no_widgets)
 endfunction()
+
+# quorvel_forbid_robot_commands(<target> <folder>)
+#
+# A build step of <target> that fails when one of its sources under <folder> talks to the robot
+# itself: includes the link's header uConnectionStream.h or names SendCommand (a call, or a word
+# of a comment that would invite one). Windows go through the controller, whose robot model
+# holds every command word. Runs again whenever one of those sources changes.
+function(quorvel_forbid_robot_commands target folder)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(files "")
+  foreach(src ${sources})
+    if(src MATCHES "\\.(cpp|h)$")
+      if(NOT IS_ABSOLUTE "${src}")
+        set(src "${dir}/${src}")
+      endif()
+      cmake_path(IS_PREFIX folder "${src}" NORMALIZE inside)
+      if(inside)
+        list(APPEND files "${src}")
+      endif()
+    endif()
+  endforeach()
+  set(inputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_no_robot_commands.cmake)
+  file(WRITE ${inputs} "set(FILES \"${files}\")\nset(TARGET \"${target}\")\n")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_no_robot_commands.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DINPUTS=${inputs} -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoRobotCommands.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${inputs} ${PROJECT_SOURCE_DIR}/cmake/CheckNoRobotCommands.cmake
+    COMMENT "Checking that the windows of ${target} send nothing to the robot"
+    VERBATIM)
+  add_custom_target(${target}_no_robot_commands DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_no_robot_commands)
+endfunction()

@@ -2,6 +2,7 @@
 
 #include "uConnectionStream.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -44,6 +45,128 @@ QStringList commasToPairs(const QString& reply)
 void TRobotNeato::SetTestMode(bool Enable)
 {
     sendCommand(Enable ? QStringLiteral("TestMode On") : QStringLiteral("TestMode Off"));
+}
+
+QString TRobotNeato::GetVersion()
+{
+    return sendCommand(QStringLiteral("GetVersion"));
+}
+
+QString TRobotNeato::GetLDSScan()
+{
+    return sendCommand(QStringLiteral("GetLDSScan"));
+}
+
+QString TRobotNeato::GetSchedule()
+{
+    return sendCommand(QStringLiteral("GetSchedule"));
+}
+
+QString TRobotNeato::GetLifeStatLog()
+{
+    return sendCommand(QStringLiteral("GetLifeStatLog"));
+}
+
+void TRobotNeato::SetLDSRotation(bool on)
+{
+    sendCommand(on ? QStringLiteral("SetLDSRotation on") : QStringLiteral("SetLDSRotation off"));
+}
+
+void TRobotNeato::SetTime(const QDateTime& now)
+{
+    sendCommand(setTimeCommand(now));
+}
+
+QString TRobotNeato::setTimeCommand(const QDateTime& now)
+{
+    const QTime t = now.time();
+    return QStringLiteral("SetTime Day %1 Hour %2 Min %3 Sec %4")
+        .arg(now.date().dayOfWeek() % 7)
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
+}
+
+void TRobotNeato::SetFuelGauge(int percent)
+{
+    sendCommand(QStringLiteral("SetFuelGauge %1").arg(percent));
+}
+
+void TRobotNeato::SetScheduleEnabled(bool on)
+{
+    sendCommand(on ? QStringLiteral("SetSchedule ON") : QStringLiteral("SetSchedule OFF"));
+}
+
+void TRobotNeato::SetScheduleDay(int day, const QTime& time)
+{
+    sendCommand(scheduleDayCommand(day, time));
+}
+
+QString TRobotNeato::scheduleDayCommand(int day, const QTime& time)
+{
+    if (time.isNull())
+        return QStringLiteral("SetSchedule Day %1 Hour 12 Min 00 None").arg(day);
+    return QStringLiteral("SetSchedule Day %1 Hour %2 Min %3 House").arg(day).arg(time.hour()).arg(time.minute());
+}
+
+void TRobotNeato::SetMotorLeftWheelOnly()
+{
+    sendCommand(QStringLiteral("SetMotor RWheelDisable LWheelEnable"));
+}
+
+void TRobotNeato::SetMotorRightWheelOnly()
+{
+    sendCommand(QStringLiteral("SetMotor RWheelEnable LWheelDisable"));
+}
+
+void TRobotNeato::SetMotorLeftWheelDisable()
+{
+    sendCommand(QStringLiteral("SetMotor LWheelDisable"));
+}
+
+void TRobotNeato::SetMotorRightWheelDisable()
+{
+    sendCommand(QStringLiteral("SetMotor RWheelDisable"));
+}
+
+void TRobotNeato::SetMotorWheelsEnable()
+{
+    sendCommand(QStringLiteral("SetMotor RWheelEnable LWheelEnable"));
+}
+
+void TRobotNeato::SetMotorWheelsDisable()
+{
+    sendCommand(QStringLiteral("SetMotor LWheelDisable RWheelDisable"));
+}
+
+void TRobotNeato::SetMotorWheelsDistance(int left, int right, int speed)
+{
+    sendCommand(wheelsDistanceCommand(left, right, speed));
+}
+
+QString TRobotNeato::wheelsDistanceCommand(int left, int right, int speed)
+{
+    return QStringLiteral("SetMotor LWheelDist %1 RWheelDist %2 Speed %3").arg(left).arg(right).arg(speed);
+}
+
+void TRobotNeato::SetMotorBrush(bool enable)
+{
+    sendCommand(enable ? QStringLiteral("SetMotor BrushEnable") : QStringLiteral("SetMotor BrushDisable"));
+}
+
+void TRobotNeato::SetMotorBrushRPM(int rpm)
+{
+    sendCommand(QStringLiteral("SetMotor Brush RPM %1").arg(rpm));
+}
+
+void TRobotNeato::SetMotorSideBrush(bool on)
+{
+    sendCommand(on ? QStringLiteral("SetMotor SideBrushOn") : QStringLiteral("SetMotor SideBrushOff"));
+}
+
+void TRobotNeato::SetMotorVacuum(bool on)
+{
+    sendCommand(on ? QStringLiteral("SetMotor VacuumOn") : QStringLiteral("SetMotor VacuumOff"));
 }
 
 NameValueList TRobotNeato::GetButtons()

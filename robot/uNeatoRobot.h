@@ -5,9 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-// The program's model of the robot: whether it is in test mode, and the queries that turn
-// the robot's replies into name/value lists and numbers. Every command goes through the one
-// RobotConnect; the model keeps no reference of its own to the link.
+class QDateTime;
+class QTime;
+
+// The program's model of the robot: whether it is in test mode, every command the program sends
+// (only the console's typed lines go out as they were typed), and the queries that turn the
+// robot's replies into name/value lists and numbers. Every command goes through the one
+// RobotConnect; the model keeps no reference of its own to the link. Replies to setting
+// commands are discarded; the raw replies the pages read themselves are handed back as they came.
 class TRobotNeato
 {
 public:
@@ -16,6 +21,42 @@ public:
 
     // Sends "TestMode On" or "TestMode Off"; the reply is discarded.
     void SetTestMode(bool Enable);
+
+    // Replies read by the pages, as SendCommand gives them.
+    QString GetVersion();
+    QString GetLDSScan();
+    QString GetSchedule();
+    QString GetLifeStatLog();
+
+    // "SetLDSRotation on" / "SetLDSRotation off".
+    void SetLDSRotation(bool on);
+    // "SetTime Day <d> Hour <h> Min <m> Sec <s>" of the given local time; day 0 is Sunday.
+    void SetTime(const QDateTime& now);
+    static QString setTimeCommand(const QDateTime& now);
+    // "SetFuelGauge <percent>".
+    void SetFuelGauge(int percent);
+
+    // "SetSchedule ON" / "SetSchedule OFF".
+    void SetScheduleEnabled(bool on);
+    // One day of the week (0 = Sunday): cleaning at the hour and minute of time ("House"), or,
+    // for a null time, no cleaning ("Hour 12 Min 00 None").
+    void SetScheduleDay(int day, const QTime& time);
+    static QString scheduleDayCommand(int day, const QTime& time);
+
+    // The motors: each sends one "SetMotor" command, named after what it says.
+    void SetMotorLeftWheelOnly();  // "SetMotor RWheelDisable LWheelEnable"
+    void SetMotorRightWheelOnly(); // "SetMotor RWheelEnable LWheelDisable"
+    void SetMotorLeftWheelDisable();
+    void SetMotorRightWheelDisable();
+    void SetMotorWheelsEnable();  // "SetMotor RWheelEnable LWheelEnable"
+    void SetMotorWheelsDisable(); // "SetMotor LWheelDisable RWheelDisable"
+    // Distances in millimetres (negative: backwards), speed in millimetres per second.
+    void SetMotorWheelsDistance(int left, int right, int speed);
+    static QString wheelsDistanceCommand(int left, int right, int speed);
+    void SetMotorBrush(bool enable); // "SetMotor BrushEnable" / "SetMotor BrushDisable"
+    void SetMotorBrushRPM(int rpm);  // "SetMotor Brush RPM <rpm>"
+    void SetMotorSideBrush(bool on); // "SetMotor SideBrushOn" / "SetMotor SideBrushOff"
+    void SetMotorVacuum(bool on);    // "SetMotor VacuumOn" / "SetMotor VacuumOff"
 
     NameValueList GetButtons();
     NameValueList GetDigitalSensors();

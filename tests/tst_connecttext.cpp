@@ -125,7 +125,7 @@ void TestConnectText::setTimeCommand()
 {
     QFETCH(QDateTime, now);
     QFETCH(QString, command);
-    QCOMPARE(ConnectText::setTimeCommand(now), command);
+    QCOMPARE(TRobotNeato::setTimeCommand(now), command);
     // What the robot is told reads back as the same time of day.
     const QString reply = QStringLiteral("Sunday %1\r\n").arg(now.time().toString(QStringLiteral("H:mm:ss")));
     QCOMPARE(ConnectText::clockText(TRobotNeato::timeOfReply(reply)),

@@ -1,6 +1,7 @@
 // Driving with the arrow keys: every row of the state table, and held keys.
 #include "VirtualKeys.h"
 #include "uDriveRules.h"
+#include "uNeatoRobot.h"
 
 #include <QtTest>
 
@@ -18,6 +19,19 @@ QString ahead(int speed)
 const QString back = QStringLiteral("SetMotor LWheelDist -5000 RWheelDist -5000 Speed 100");
 const QString left = QStringLiteral("SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100");
 const QString right = QStringLiteral("SetMotor LWheelDist 2500 RWheelDist -2500 Speed 100");
+// What the controller sends for a step, in its order; the wheel travel through the robot model's
+// own text, whose other commands tst_queries checks word for word.
+QStringList commandsOf(const DriveRules::Step& step)
+{
+    QStringList commands;
+    if (step.wheelsOff)
+        commands << off;
+    if (step.wheelsOn)
+        commands << on;
+    if (step.travel)
+        commands << TRobotNeato::wheelsDistanceCommand(step.travel->left, step.travel->right, step.travel->speed);
+    return commands;
+}
 const TDriveState all[] = {Stopped, Forward, TurningLeft, TurningRight, Backward};
 const char* nameOf(TDriveState s)
 {
@@ -84,7 +98,7 @@ void TestDriveRules::table()
     const DriveRules::Step step = handleKey(before, speedBefore, key);
     QCOMPARE(step.state, after);
     QCOMPARE(step.speed, speedAfter);
-    QCOMPARE(step.commands, commands);
+    QCOMPARE(commandsOf(step), commands);
 }
 
 void TestDriveRules::holdingUpSpeedsUpToTheTop()
@@ -96,7 +110,7 @@ void TestDriveRules::holdingUpSpeedsUpToTheTop()
         const auto step = handleKey(state, speed, VK::Up);
         state = step.state;
         speed = step.speed;
-        sent += step.commands;
+        sent += commandsOf(step);
     }
     QCOMPARE(sent, (QStringList{on, ahead(50), ahead(100), ahead(150), ahead(200), ahead(250), ahead(300),
                                 ahead(300), ahead(300)}));
@@ -109,7 +123,7 @@ void TestDriveRules::holdingDownAlternates()
     for (int i = 0; i < 4; ++i) {
         const auto step = handleKey(state, 0, VK::Down);
         state = step.state;
-        sent += step.commands;
+        sent += commandsOf(step);
     }
     QCOMPARE(state, Stopped);
     QCOMPARE(sent, (QStringList{on, back, off, on, back, off}));

@@ -1,14 +1,21 @@
+#include "PtyPeer.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTest>
 
+#include <functional>
+
 namespace {
+
+// One operation of the robot model; what it gives back (empty for a setting command).
+using RobotCall = std::function<QString(TRobotNeato&)>;
 
 double dayFraction(int h, int m, int s)
 {
@@ -16,6 +23,8 @@ double dayFraction(int h, int m, int s)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RobotCall)
 
 class TestQueries : public QObject
 {
@@ -42,6 +51,8 @@ private slots:
     void withoutConnectionQueriesGiveDefaults();
     void queriesAgainstSimulator_data();
     void queriesAgainstSimulator();
+    void commandTexts_data();
+    void commandTexts();
 };
 
 void TestQueries::initTestCase()
@@ -310,6 +321,10 @@ void TestQueries::withoutConnectionQueriesGiveDefaults()
     QCOMPARE(robot.GetFuelPercent(), 0);
     QCOMPARE(robot.GetBatteryVoltage(), 0.0);
     QCOMPARE(robot.GetTime(), -1.0);
+    QVERIFY(robot.GetVersion().isEmpty());
+    QVERIFY(robot.GetLDSScan().isEmpty());
+    QVERIFY(robot.GetSchedule().isEmpty());
+    QVERIFY(robot.GetLifeStatLog().isEmpty());
     robot.SetTestMode(true);
     QCOMPARE(robot.TestMode, false);
     RobotConnect = saved;
@@ -381,6 +396,120 @@ void TestQueries::queriesAgainstSimulator()
              (QStringList{"GetButtons", "GetDigitalSensors", "GetAnalogSensors", "GetCharger", "GetCharger",
                           "GetCharger", "GetTime", "TestMode On", "TestMode Off"}));
     QVERIFY(link.Connected);
+}
+
+void TestQueries::commandTexts_data()
+{
+    QTest::addColumn<RobotCall>("call");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("givesReply");
+
+    const auto set = [](void (TRobotNeato::*op)()) {
+        return RobotCall([op](TRobotNeato& r) {
+            (r.*op)();
+            return QString();
+        });
+    };
+    const auto setBool = [](void (TRobotNeato::*op)(bool), bool on) {
+        return RobotCall([op, on](TRobotNeato& r) {
+            (r.*op)(on);
+            return QString();
+        });
+    };
+    const auto setInt = [](void (TRobotNeato::*op)(int), int value) {
+        return RobotCall([op, value](TRobotNeato& r) {
+            (r.*op)(value);
+            return QString();
+        });
+    };
+    const auto get = [](QString (TRobotNeato::*op)()) { return RobotCall([op](TRobotNeato& r) { return (r.*op)(); }); };
+    const auto call = [](std::function<void(TRobotNeato&)> op) {
+        return RobotCall([op](TRobotNeato& r) {
+            op(r);
+            return QString();
+        });
+    };
+
+    QTest::newRow("GetVersion") << get(&TRobotNeato::GetVersion) << "GetVersion" << true;
+    QTest::newRow("GetLDSScan") << get(&TRobotNeato::GetLDSScan) << "GetLDSScan" << true;
+    QTest::newRow("GetSchedule") << get(&TRobotNeato::GetSchedule) << "GetSchedule" << true;
+    QTest::newRow("GetLifeStatLog") << get(&TRobotNeato::GetLifeStatLog) << "GetLifeStatLog" << true;
+    QTest::newRow("SetLDSRotation on") << setBool(&TRobotNeato::SetLDSRotation, true) << "SetLDSRotation on"
+                                       << false;
+    QTest::newRow("SetLDSRotation off") << setBool(&TRobotNeato::SetLDSRotation, false)
+                                        << "SetLDSRotation off" << false;
+    // 2026-12-20 is a Sunday, the robot's day 0.
+    QTest::newRow("SetTime") << call([](TRobotNeato& r) {
+        r.SetTime(QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9)));
+    }) << "SetTime Day 0 Hour 7 Min 5 Sec 9" << false;
+    QTest::newRow("SetFuelGauge 90") << setInt(&TRobotNeato::SetFuelGauge, 90) << "SetFuelGauge 90" << false;
+    QTest::newRow("SetFuelGauge 100") << setInt(&TRobotNeato::SetFuelGauge, 100) << "SetFuelGauge 100" << false;
+    QTest::newRow("SetSchedule ON") << setBool(&TRobotNeato::SetScheduleEnabled, true) << "SetSchedule ON"
+                                    << false;
+    QTest::newRow("SetSchedule OFF") << setBool(&TRobotNeato::SetScheduleEnabled, false) << "SetSchedule OFF"
+                                     << false;
+    QTest::newRow("SetSchedule day, a time")
+        << call([](TRobotNeato& r) { r.SetScheduleDay(1, QTime(8, 5)); })
+        << "SetSchedule Day 1 Hour 8 Min 5 House" << false;
+    QTest::newRow("SetSchedule day, midnight")
+        << call([](TRobotNeato& r) { r.SetScheduleDay(6, QTime(0, 0)); })
+        << "SetSchedule Day 6 Hour 0 Min 0 House" << false;
+    QTest::newRow("SetSchedule day, none") << call([](TRobotNeato& r) { r.SetScheduleDay(3, QTime()); })
+                                           << "SetSchedule Day 3 Hour 12 Min 00 None" << false;
+    QTest::newRow("left wheel only") << set(&TRobotNeato::SetMotorLeftWheelOnly)
+                                     << "SetMotor RWheelDisable LWheelEnable" << false;
+    QTest::newRow("right wheel only") << set(&TRobotNeato::SetMotorRightWheelOnly)
+                                      << "SetMotor RWheelEnable LWheelDisable" << false;
+    QTest::newRow("left wheel off") << set(&TRobotNeato::SetMotorLeftWheelDisable) << "SetMotor LWheelDisable"
+                                    << false;
+    QTest::newRow("right wheel off") << set(&TRobotNeato::SetMotorRightWheelDisable) << "SetMotor RWheelDisable"
+                                     << false;
+    QTest::newRow("wheels on") << set(&TRobotNeato::SetMotorWheelsEnable) << "SetMotor RWheelEnable LWheelEnable"
+                               << false;
+    QTest::newRow("wheels off") << set(&TRobotNeato::SetMotorWheelsDisable)
+                                << "SetMotor LWheelDisable RWheelDisable" << false;
+    QTest::newRow("wheels distance") << call([](TRobotNeato& r) { r.SetMotorWheelsDistance(-2500, 2500, 100); })
+                                     << "SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100" << false;
+    QTest::newRow("brush on") << setBool(&TRobotNeato::SetMotorBrush, true) << "SetMotor BrushEnable" << false;
+    QTest::newRow("brush off") << setBool(&TRobotNeato::SetMotorBrush, false) << "SetMotor BrushDisable" << false;
+    QTest::newRow("brush RPM") << setInt(&TRobotNeato::SetMotorBrushRPM, 250) << "SetMotor Brush RPM 250"
+                               << false;
+    QTest::newRow("side brush on") << setBool(&TRobotNeato::SetMotorSideBrush, true) << "SetMotor SideBrushOn"
+                                   << false;
+    QTest::newRow("side brush off") << setBool(&TRobotNeato::SetMotorSideBrush, false)
+                                    << "SetMotor SideBrushOff" << false;
+    QTest::newRow("vacuum on") << setBool(&TRobotNeato::SetMotorVacuum, true) << "SetMotor VacuumOn" << false;
+    QTest::newRow("vacuum off") << setBool(&TRobotNeato::SetMotorVacuum, false) << "SetMotor VacuumOff" << false;
+}
+
+void TestQueries::commandTexts()
+{
+    QFETCH(RobotCall, call);
+    QFETCH(QString, command);
+    QFETCH(bool, givesReply);
+
+    const QByteArray answer = command.toLatin1() + "\r\nanswer\r\n\x1a";
+    PtyPeer peer({answer});
+    QVERIFY(!peer.slavePath().isEmpty());
+    TRobotNeato robot;
+    TRobotConnect link;
+    link.Init();
+    link.RobotRef = &robot;
+    link.ConnectSerial(peer.slavePath());
+    link.Connected = true;
+    TRobotConnect* const saved = RobotConnect;
+    RobotConnect = &link;
+    const auto restore = qScopeGuard([&] {
+        RobotConnect = saved;
+        link.FreeTransports();
+    });
+
+    const QString reply = call(robot);
+    // One command line, word for word; the reply of a query comes back as the link gave it.
+    QCOMPARE(peer.received(1), command.toLatin1() + '\r');
+    QCOMPARE(reply, givesReply ? command + QStringLiteral("\r\nanswer\r\n") : QString());
+    QVERIFY(link.Connected);
+    QVERIFY(!robot.TestMode);
 }
 
 QTEST_GUILESS_MAIN(TestQueries)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "uNeatoRobot.h"
 #include "uSchedule.h"
 
 #include <QFile>
@@ -128,7 +129,9 @@ void TestScheduleRules::saveCommand()
     QFETCH(int, day);
     QFETCH(QString, cell);
     QFETCH(QString, command);
-    const std::optional<QString> sent = Schedule::saveCommand(day, cell);
+    const std::optional<QTime> time = Schedule::saveTime(cell);
+    const std::optional<QString> sent =
+        time ? std::optional(TRobotNeato::scheduleDayCommand(day, *time)) : std::nullopt;
     if (command.isNull())
         QVERIFY(!sent.has_value());
     else

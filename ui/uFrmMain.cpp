@@ -5,7 +5,6 @@
 #include "EventHook.h"
 #include "Guard.h"
 #include "KeyPreview.h"
-#include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uSettingsPersistence.h"
 
@@ -80,7 +79,7 @@ void TfrmMain::FormCreate()
     // The port list: the serial devices present, one per item. The text comes from the settings.
     const QString text = ui.textComPortN->currentText();
     ui.textComPortN->clear();
-    const QString names = TRobotConnect::GetPortNames();
+    const QString names = TModuleMain::GetPortNames();
     if (!names.isEmpty())
         ui.textComPortN->addItems(names.split(QLatin1Char(',')));
     ui.textComPortN->setEditText(text);
@@ -106,10 +105,10 @@ void TfrmMain::AfterConstruction()
 
 void TfrmMain::FormClose()
 {
-    if (ModuleMain)
+    if (ModuleMain) {
         ModuleMain->actDisconnect->execute();
-    if (RobotConnect)
-        RobotConnect->FreeTransports();
+        ModuleMain->FreeTransports();
+    }
 }
 
 void TfrmMain::SaveSettings()

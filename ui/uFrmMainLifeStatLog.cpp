@@ -1,7 +1,6 @@
 // LifeStatLog page, window side: the log's lines, fetched on first showing, and copying them.
 #include "EventHook.h"
 #include "Guard.h"
-#include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uLifeStatLog.h"
@@ -35,7 +34,7 @@ void TfrmMain::LifeStatLogShow()
 
 void TfrmMain::btnCopyAll_LogClick()
 {
-    if (!RobotConnect || !RobotConnect->Connected)
+    if (!ModuleMain || !ModuleMain->Connected())
         return;
     QStringList items;
     items.reserve(ui.listLifeStatLog->count());

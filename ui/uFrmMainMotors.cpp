@@ -3,25 +3,12 @@
 #include "EventHook.h"
 #include "Guard.h"
 #include "VirtualKeys.h"
-#include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uDriveRules.h"
 #include "uFrmMain.h"
-#include "uNeatoRobot.h"
 
 #include <QEvent>
 #include <QTabBar>
-
-namespace {
-void send(const QString& command)
-{
-    RobotConnect->SendCommand(command);
-}
-QString wheelsDistance(int speed)
-{
-    return QStringLiteral("SetMotor LWheelDist 5000 RWheelDist 5000 Speed %1").arg(speed);
-}
-} // namespace
 
 void TfrmMain::connectMotorsPage()
 {
@@ -41,51 +28,27 @@ void TfrmMain::connectMotorsPage()
 
 void TfrmMain::chLeftWheelChange()
 {
-    if (ui.chLeftWheel->isChecked()) {
-        Robot->SetTestMode(true);
-        send(QStringLiteral("SetMotor RWheelDisable LWheelEnable"));
-        send(wheelsDistance(ui.scrLeftWheel->value()));
-    } else {
-        send(QStringLiteral("SetMotor LWheelDisable"));
-    }
+    ModuleMain->RunLeftWheel(ui.chLeftWheel->isChecked(), ui.scrLeftWheel->value());
 }
 
 void TfrmMain::chRightWheelChange()
 {
-    if (ui.chRightWheel->isChecked()) {
-        Robot->SetTestMode(true);
-        send(QStringLiteral("SetMotor RWheelEnable LWheelDisable"));
-        send(wheelsDistance(ui.scrRightWheel->value()));
-    } else {
-        send(QStringLiteral("SetMotor RWheelDisable"));
-    }
+    ModuleMain->RunRightWheel(ui.chRightWheel->isChecked(), ui.scrRightWheel->value());
 }
 
 void TfrmMain::chBrushChange()
 {
-    if (ui.chBrush->isChecked()) {
-        Robot->SetTestMode(true);
-        send(QStringLiteral("SetMotor BrushEnable"));
-        send(QStringLiteral("SetMotor Brush RPM %1").arg(ui.scrBrush->value()));
-    } else {
-        send(QStringLiteral("SetMotor BrushDisable"));
-    }
+    ModuleMain->RunBrush(ui.chBrush->isChecked(), ui.scrBrush->value());
 }
 
 void TfrmMain::chSideBrushChange()
 {
-    if (ui.chSideBrush->isChecked()) {
-        Robot->SetTestMode(true);
-        send(QStringLiteral("SetMotor SideBrushOn"));
-    } else {
-        send(QStringLiteral("SetMotor SideBrushOff"));
-    }
+    ModuleMain->RunSideBrush(ui.chSideBrush->isChecked());
 }
 
 void TfrmMain::chVacuumChange()
 {
-    // The vacuum runs outside test mode too.
-    send(ui.chVacuum->isChecked() ? QStringLiteral("SetMotor VacuumOn") : QStringLiteral("SetMotor VacuumOff"));
+    ModuleMain->RunVacuum(ui.chVacuum->isChecked());
 }
 
 void TfrmMain::FormKeyDown(int& key, Qt::KeyboardModifiers)
@@ -106,8 +69,7 @@ void TfrmMain::HandleDriveKey(quint16 key)
     const DriveRules::Step step = DriveRules::handleKey(DriveState, DriveSpeed, key);
     DriveState = step.state;
     DriveSpeed = step.speed;
-    for (const QString& command : step.commands)
-        send(command);
+    ModuleMain->Drive(step);
 }
 
 void TfrmMain::FormDeactivate()

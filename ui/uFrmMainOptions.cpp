@@ -2,7 +2,7 @@
 // clock and loading and saving the schedule are the controller's (uDataModuleConnect.cpp,
 // uDataModuleClock.cpp, uDataModuleSchedule.cpp).
 #include "Guard.h"
-#include "uConnectionStream.h"
+#include "uDataModule.h"
 #include "uFrmConnectionOptions.h"
 #include "uFrmMain.h"
 
@@ -61,11 +61,9 @@ void TfrmMain::ShowSchedule(const Schedule::Reading& reading)
 
 void TfrmMain::chEnableScheduleChange()
 {
-    // Before the controller has made the link there is nobody to tell.
-    if (!RobotConnect)
+    // Before the controller exists there is nobody to tell.
+    if (!ModuleMain)
         return;
     // Grayed counts as off.
-    RobotConnect->SendCommand(ui.chEnableSchedule->checkState() == Qt::Checked
-                                  ? QStringLiteral("SetSchedule ON")
-                                  : QStringLiteral("SetSchedule OFF"));
+    ModuleMain->SetScheduleEnabled(ui.chEnableSchedule->checkState() == Qt::Checked);
 }

@@ -128,11 +128,15 @@ void schedule(const uint8_t* data, size_t size)
         int minute = -1;
         if (Schedule::parseTimeCell(cell, &hour, &minute))
             check(hour >= 0 && hour < 24 && minute >= 0 && minute < 60, "a time cell is a time of day");
-        Schedule::saveCommand(day++ % Schedule::kDaysInWeek, cell);
+        const int weekday = day++ % Schedule::kDaysInWeek;
+        if (const auto time = Schedule::saveTime(cell))
+            TRobotNeato::scheduleDayCommand(weekday, *time);
     }
     // The reply's own lines as typed cells.
-    for (const QString& line : TRobotNeato::splitReplyLines(text))
-        Schedule::saveCommand(0, line);
+    for (const QString& line : TRobotNeato::splitReplyLines(text)) {
+        if (const auto time = Schedule::saveTime(line))
+            TRobotNeato::scheduleDayCommand(0, *time);
+    }
 }
 
 void lifeStatLog(const uint8_t* data, size_t size)

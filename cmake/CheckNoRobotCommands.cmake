@@ -1,0 +1,26 @@
+# Build step of quorvel_forbid_robot_commands(): fails when a window source includes the link's
+# header or names SendCommand. INPUTS names a file that sets FILES and TARGET.
+cmake_minimum_required(VERSION 3.25)
+include(${INPUTS})
+
+set(failures "")
+foreach(file ${FILES})
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" header "${line}")
+    get_filename_component(base "${header}" NAME)
+    if(base STREQUAL "uConnectionStream.h")
+      list(APPEND failures "${file}: #include ${header}")
+    endif()
+  endforeach()
+  file(STRINGS "${file}" calls REGEX "(^|[^A-Za-z0-9_])SendCommand([^A-Za-z0-9_]|$)")
+  foreach(line ${calls})
+    string(STRIP "${line}" line)
+    list(APPEND failures "${file}: ${line}")
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "${TARGET}: the windows send nothing to the robot (the controller does), but:\n  ${text}")
+endif()
