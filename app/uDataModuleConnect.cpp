@@ -60,7 +60,7 @@ void TModuleMain::actConnectExecute()
     // in test mode nor turning its scanner.
     if (frmMain->LdsRotationOn) {
         Robot->SetTestMode(true);
-        RobotConnect->SendCommand(QStringLiteral("SetLDSRotation on"));
+        Robot->SetLDSRotation(true);
     }
 }
 
