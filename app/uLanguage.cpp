@@ -71,7 +71,8 @@ QStringList candidateFiles(const QString& code, const QString& exeDir, const QSt
     QString rest = code;
     for (QChar cut : {QLatin1Char('.'), QLatin1Char('_')}) {
         const qsizetype at = rest.indexOf(cut);
-        if (at > 0) {
+        // ".._x" would leave ".." as its language part: a folder up from every search place.
+        if (at > 0 && isUsableCode(rest.left(at))) {
             rest = rest.left(at);
             if (!variants.contains(rest))
                 variants << rest;

@@ -29,8 +29,12 @@ void TestFuzzCases::inputs()
     QFETCH(int, target);
     const FuzzTarget& t = fuzzTargets[target];
     const QDir tests(QStringLiteral(QUORVEL_FIXTURES "/.."));
-    QStringList folders = QString::fromLatin1(t.seeds).split(QLatin1Char(';'));
-    folders << QStringLiteral("fixtures/fuzz/") + QLatin1String(t.name);
+    const QStringList seedFolders = QString::fromLatin1(t.seeds).split(QLatin1Char(';'));
+    QStringList folders = seedFolders;
+    // A reader of no robot reply keeps its seeds with the failing inputs.
+    const QString found = QStringLiteral("fixtures/fuzz/") + QLatin1String(t.name);
+    if (!folders.contains(found))
+        folders << found;
     int seeds = 0;
     for (const QString& folder : folders) {
         QDirIterator it(tests.filePath(folder), QDir::Files);
@@ -39,7 +43,7 @@ void TestFuzzCases::inputs()
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
             const QByteArray data = file.readAll();
             t.run(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
-            if (!folder.startsWith(QLatin1String("fixtures/fuzz/")))
+            if (seedFolders.contains(folder))
                 ++seeds;
         }
     }

@@ -208,6 +208,11 @@ void TestPoFile::searchPlaces()
     // A code from outside never leaves the search places.
     for (const QString& bad : {QStringLiteral(".."), QStringLiteral("../../etc"), QStringLiteral("a/b"), QString()})
         QVERIFY2(Language::candidateFiles(bad, "/opt/q", "Quorvel").isEmpty(), qPrintable(bad));
+    // Nor does the language part of one: ".._x" is cut to "..", "._x" to ".".
+    for (const QString& dots : {QStringLiteral(".._x"), QStringLiteral("._x.UTF-8")}) {
+        for (const QString& file : Language::candidateFiles(dots, "/opt/q", "Quorvel"))
+            QVERIFY2(QDir::cleanPath(file) == file, qPrintable(file));
+    }
     QCOMPARE(Language::platformFileFor("/opt/q/languages/Quorvel.ru.po"),
              QStringLiteral("/opt/q/languages/lclstrconsts.ru.po"));
     QCOMPARE(Language::platformFileFor("/opt/q/ru/Quorvel.po"), QStringLiteral("/opt/q/ru/lclstrconsts.po"));
