@@ -7,6 +7,8 @@
 #include "ustrres.h"
 #include <QTime>
 
+#include <cmath>
+
 namespace ConnectText {
 
 bool isTcpAddress(const QString& text)
@@ -45,9 +47,12 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
 
 QString clockText(double dayFraction)
 {
-    if (dayFraction < 0)
+    // NaN and infinities are no reading either; whole days beyond the first are dropped before
+    // the conversion to milliseconds, which a huge fraction would overflow.
+    if (!(dayFraction >= 0) || !std::isfinite(dayFraction))
         return QString();
-    const qint64 ms = qint64(dayFraction * TRobotNeato::msPerDay + 0.5) % TRobotNeato::msPerDay;
+    const qint64 ms =
+        qint64(std::fmod(dayFraction, 1.0) * TRobotNeato::msPerDay + 0.5) % TRobotNeato::msPerDay;
     return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
 }
 

@@ -25,7 +25,8 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
 QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied);
 // The clock's text "HH:mm:ss" for a time of day given as a fraction of a day (as the robot's
 // reply is read), rounded to the nearest millisecond first: a reply read back as a hair under a
-// whole second is still that second. Empty for a negative fraction (no reading).
+// whole second is still that second; whole days beyond the first are dropped. Empty for a
+// negative or non-finite fraction (no reading).
 QString clockText(double dayFraction);
 
 } // namespace ConnectText

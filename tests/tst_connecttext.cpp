@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestConnectText : public QObject
 {
     Q_OBJECT
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void openFailureMessage();
     void clockText_data();
     void clockText();
+    void clockTextOfAnyFraction();
     void setTimeCommand_data();
     void setTimeCommand();
 };
@@ -106,6 +109,16 @@ void TestConnectText::clockText()
     QFETCH(QString, reply);
     QFETCH(QString, text);
     QCOMPARE(ConnectText::clockText(TRobotNeato::timeOfReply(reply)), text);
+}
+
+// No fraction the clock is handed takes the conversion out of range.
+void TestConnectText::clockTextOfAnyFraction()
+{
+    QCOMPARE(ConnectText::clockText(std::numeric_limits<double>::quiet_NaN()), QString());
+    QCOMPARE(ConnectText::clockText(std::numeric_limits<double>::infinity()), QString());
+    QCOMPARE(ConnectText::clockText(-std::numeric_limits<double>::infinity()), QString());
+    QCOMPARE(ConnectText::clockText(3e236), QStringLiteral("00:00:00"));
+    QCOMPARE(ConnectText::clockText(2.5), QStringLiteral("12:00:00"));
 }
 
 void TestConnectText::setTimeCommand_data()
