@@ -56,4 +56,14 @@ QString clockText(double dayFraction)
     return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString versionText(const QString& reply)
+{
+    QStringList lines = TRobotNeato::splitReplyLines(reply);
+    for (QString& line : lines) {
+        if (line.size() > Text::kShownLineMaxChars)
+            line = Text::shownLine(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace ConnectText

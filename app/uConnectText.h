@@ -28,5 +28,8 @@ QString openFailureMessage(const QString& portText, const ETransportError& error
 // whole second is still that second; whole days beyond the first are dropped. Empty for a
 // negative or non-finite fraction (no reading).
 QString clockText(double dayFraction);
+// The version box's text for a "GetVersion" reply: line ends as LF, the final one dropped, each
+// line as Text::shownLine gives it.
+QString versionText(const QString& reply);
 
 } // namespace ConnectText

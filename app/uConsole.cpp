@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace Console {
 
 QString separatorLine()
@@ -59,6 +61,53 @@ bool repeatTick(qint32 period, qint32& counter)
     }
     ++counter;
     return run;
+}
+
+QString shownAnswer(const QString& answer, bool* replacesConsole)
+{
+    const auto isBreak = [&answer](qsizetype i) {
+        const QChar c = answer.at(i);
+        return c == QLatin1Char('\n') ||
+               (c == QLatin1Char('\r') && (i + 1 == answer.size() || answer.at(i + 1) != QLatin1Char('\n')));
+    };
+    // From the end, the start of the kConsoleMaxLines-th line: a final line end closes the last
+    // line, it opens none.
+    qsizetype start = 0;
+    *replacesConsole = false;
+    qsizetype i = answer.size() - 1;
+    if (i >= 0 && isBreak(i))
+        i -= (answer.at(i) == QLatin1Char('\n') && i > 0 && answer.at(i - 1) == QLatin1Char('\r')) ? 2 : 1;
+    int lines = answer.isEmpty() ? 0 : 1;
+    for (; i >= 0; --i) {
+        if (!isBreak(i))
+            continue;
+        if (lines == kConsoleMaxLines) {
+            start = i + 1;
+            *replacesConsole = true;
+            break;
+        }
+        ++lines;
+        if (answer.at(i) == QLatin1Char('\n') && i > 0 && answer.at(i - 1) == QLatin1Char('\r'))
+            --i;
+    }
+
+    QString shown;
+    shown.reserve(std::min<qsizetype>(answer.size() - start, kConsoleMaxLines * (Text::kShownLineMaxChars + 2)));
+    qsizetype lineStart = start;
+    for (qsizetype j = start; j <= answer.size(); ++j) {
+        const bool end = j == answer.size();
+        const QChar c = end ? QChar() : answer.at(j);
+        if (!end && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        shown += Text::shownLine(QStringView(answer).sliced(lineStart, j - lineStart));
+        if (end)
+            break;
+        shown += QLatin1Char('\n');
+        if (c == QLatin1Char('\r') && j + 1 < answer.size() && answer.at(j + 1) == QLatin1Char('\n'))
+            ++j;
+        lineStart = j + 1;
+    }
+    return shown;
 }
 
 qint32 repeatPeriodOf(const QString& text)

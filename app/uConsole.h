@@ -13,6 +13,12 @@ constexpr int kLastSlot = 9;
 
 constexpr int kHistoryMax = 30;
 constexpr int kConsoleMaxLines = 1000;
+// What the console shows of an answer: every line end (CR LF, CR, LF) as LF, each line as
+// Text::shownLine gives it (a line of megabytes cut), and of an answer of more than
+// kConsoleMaxLines lines only its last kConsoleMaxLines, since the console would drop the others
+// at once; *replacesConsole tells that case (its lines are all the console keeps). The work is
+// in proportion to what is shown, not to the answer's length.
+QString shownAnswer(const QString& answer, bool* replacesConsole);
 
 // 48 "=" and CR LF, written after answers and for "-" and "=".
 QString separatorLine();

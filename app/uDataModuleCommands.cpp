@@ -44,12 +44,17 @@ void TModuleMain::RunCommandSlot(int slot)
     }
 
     QPlainTextEdit* memo = ui.memoConsole;
-    QString shown = answer;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTextCursor cursor(memo->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown);
+    // Only what the console keeps goes into it: an answer of a hundred thousand lines put in
+    // whole and then cut back costs the window seconds.
+    bool replacesConsole = false;
+    const QString shown = Console::shownAnswer(answer, &replacesConsole);
+    if (replacesConsole) {
+        memo->setPlainText(shown);
+    } else {
+        QTextCursor cursor(memo->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(shown);
+    }
     // Lines of the console: a final line break closes the last line rather than opening a new one.
     auto lineCount = [memo] {
         const int blocks = memo->document()->blockCount();

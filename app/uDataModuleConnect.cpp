@@ -43,12 +43,7 @@ void TModuleMain::actConnectExecute()
 
     RobotConnect->Connected = true;
 
-    QString version = Robot->GetVersion();
-    version.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    version.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (version.endsWith(QLatin1Char('\n')))
-        version.chop(1);
-    ui.textVersion->setPlainText(version);
+    ui.textVersion->setPlainText(ConnectText::versionText(Robot->GetVersion()));
 
     ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
     frmMain->BatteryVoltageOk = Robot->GetBatteryVoltage() >= ConnectText::kGoodBatteryVolts;

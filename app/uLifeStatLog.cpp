@@ -1,5 +1,6 @@
 #include "uLifeStatLog.h"
 
+#include "TextHelpers.h"
 #include "uNeatoRobot.h"
 
 namespace LifeStatLog {
@@ -7,7 +8,12 @@ namespace LifeStatLog {
 QStringList itemsOfReply(const QString& reply)
 {
     // The same cutting as every other reply the program reads.
-    return TRobotNeato::splitReplyLines(reply);
+    QStringList items = TRobotNeato::splitReplyLines(reply);
+    for (QString& item : items) {
+        if (item.size() > Text::kShownLineMaxChars)
+            item = Text::shownLine(item);
+    }
+    return items;
 }
 
 QString copyAllText(const QStringList& items)

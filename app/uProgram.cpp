@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <malloc.h>
+
 // The resources live in a static library: the linker keeps them only when they are named.
 static void initResources()
 {
@@ -22,6 +24,11 @@ namespace Program {
 void create()
 {
     initResources();
+    // glibc raises its mmap threshold to the size of each large block freed, up to 32 MB, and
+    // then keeps what blocks below that size leave behind: after one 16 MB reply the process
+    // would hold 40 MB it no longer uses. Fixed, every large block is a mapping of its own that
+    // goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The platform's own messages are translated with the program's resource strings.
     PlatformTexts::setLookup([](const char* english) { return ustrres::byEnglish(english); });
     frmMain = new TfrmMain();

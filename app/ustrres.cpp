@@ -18,6 +18,8 @@ const Entry kEntries[] = {
     {"errorwritelogfile", "Cannot write the log file \"%1\": %2"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
+    {"errorreplytoolong",
+     "The robot's reply was too long (more than %1 MB or %2 lines); the connection was closed."},
     {"asktestmode", "Enable TestMode?"},
     {"errorwritepicture", "Cannot write the picture \"%1\""},
     {"errorwritescan", "Cannot write the scan \"%1\": %2"},
@@ -109,6 +111,10 @@ QString errorcommunication()
 QString errorunknown()
 {
     return textOf("errorunknown");
+}
+QString errorreplytoolong()
+{
+    return textOf("errorreplytoolong");
 }
 
 QString asktestmode()

@@ -20,6 +20,8 @@ QString erroropenlogfile();
 QString errorwritelogfile();
 QString errorcommunication();
 QString errorunknown();
+// A reply past the link's bounds ("%1" megabytes, "%2" lines); raised by the link itself.
+QString errorreplytoolong();
 // The scanner's question before it switches test mode on, and its save failures ("%1" the file
 // name, "%2" the reason).
 QString asktestmode();

@@ -184,6 +184,7 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int late
 {
     QByteArray reply;
     QByteArray pending; // the line still waiting for its LF
+    qsizetype lines = 0;
     QElapsedTimer sinceSend;
     sinceSend.start();
     int waitMs = firstWaitMs;
@@ -205,6 +206,14 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int late
         const qsizetype end = chunk.indexOf(ctrlZ);
         const QByteArrayView text = end < 0 ? chunk : chunk.first(end);
         const qsizetype lastLineEnd = text.lastIndexOf(lineFeed);
+        if (lastLineEnd >= 0)
+            lines += text.first(lastLineEnd + 1).count(lineFeed);
+        if (reply.size() + pending.size() + text.size() > replyMaxBytes || lines > replyMaxLines) {
+            // A robot does not say this much: whatever talks here is no robot, or a broken one.
+            // What was collected goes with the exchange, and the link closes.
+            Disconnect();
+            throw EReplyTooLong(replyMaxBytes, replyMaxLines);
+        }
         if (lastLineEnd < 0) {
             pending.append(text);
         } else {

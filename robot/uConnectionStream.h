@@ -46,7 +46,8 @@ public:
 
     // One command, its reply (complete lines; empty when nothing was sent or nothing came).
     // Input still waiting from before is discarded first: it belongs to no command.
-    // Raises ETransportError when the device goes away, after closing the link.
+    // Raises ETransportError when the device goes away, and EReplyTooLong when the reply passes
+    // replyMaxBytes or replyMaxLines, after closing the link.
     QString SendCommand(const QString& command);
     QString SerialExchange(const QByteArray& commandLine);
 
@@ -61,6 +62,12 @@ public:
     static constexpr int serialByteWaitMs = 100;
     static constexpr int tcpDeadlineMs = 10000;
     static constexpr int tcpTimeoutMs = 250;
+    // Bounds on one reply, so that a peer that never stops talking cannot take all memory. Real
+    // replies are a few KB (the laser scan, 363 lines, is the longest the program asks for
+    // often); the bounds are three orders of magnitude above that and hold the 4 MB line the link
+    // is measured with. Bytes count everything before the Ctrl-Z, lines the complete lines.
+    static constexpr qsizetype replyMaxBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype replyMaxLines = 100000;
 
 private:
     QString tcpExchange(const QByteArray& commandLine);

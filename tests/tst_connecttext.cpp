@@ -1,5 +1,6 @@
 // Port box texts, the open-failure message, the clock's text and the set-time command.
 #include "Errors.h"
+#include "TextHelpers.h"
 #include "uConnectText.h"
 #include "uNeatoRobot.h"
 #include "ustrres.h"
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void clockTextOfAnyFraction();
     void setTimeCommand_data();
     void setTimeCommand();
+    void versionText_data();
+    void versionText();
 };
 
 void TestConnectText::tcpAddress_data()
@@ -143,6 +146,27 @@ void TestConnectText::setTimeCommand()
     const QString reply = QStringLiteral("Sunday %1\r\n").arg(now.time().toString(QStringLiteral("H:mm:ss")));
     QCOMPARE(ConnectText::clockText(TRobotNeato::timeOfReply(reply)),
              now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TestConnectText::versionText_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("text");
+    const QString longest(Text::kShownLineMaxChars, QLatin1Char('x'));
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("line ends as LF, the last dropped")
+        << QStringLiteral("GetVersion\r\nA,1\rB,2\n\r\n") << QStringLiteral("GetVersion\nA,1\nB,2\n");
+    QTest::newRow("a line as long as shown") << longest + QStringLiteral("\r\n") << longest;
+    QTest::newRow("one character longer: cut, with an ellipsis")
+        << QStringLiteral("GetVersion\r\n") + longest + QStringLiteral("yz\r\nB\r\n")
+        << QStringLiteral("GetVersion\n") + longest + QChar(0x2026) + QStringLiteral("\nB");
+}
+
+void TestConnectText::versionText()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, text);
+    QCOMPARE(ConnectText::versionText(reply), text);
 }
 
 QTEST_GUILESS_MAIN(TestConnectText)

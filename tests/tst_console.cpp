@@ -1,7 +1,9 @@
 // The Commands page driven through the real window: the console's own answers, the shared
 // history, the 1000-line limit, F4 to F9 and Enter, the repeat timers, the log file, and robot
 // commands against the simulator.
+#include "Errors.h"
 #include "ProgramFixture.h"
+#include "PtyPeer.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void historyOf30SharedByAllBoxes();
     void editedBoxKeepsCursorAndSelection();
     void consoleKeeps1000Lines();
+    void largeReplies();
     void functionKeys_data();
     void functionKeys();
     void enterAndRunRunOnlyTheirSlot();
@@ -353,6 +356,48 @@ void TestConsole::consoleKeeps1000Lines()
     }
     QCOMPARE(consoleLines().last(), kSeparator);
     QVERIFY(frmMain->ui.memoConsole->toPlainText().endsWith(kSeparator + QLatin1Char('\n')));
+}
+
+// A reply of a hundred thousand lines is shown as the last 1000 lines, and logged whole; one past
+// the link's bound is one error dialog, with the link closed and the console as it was.
+void TestConsole::largeReplies()
+{
+    const auto numbered = [](qsizetype count) {
+        QByteArray reply;
+        for (qsizetype i = 1; i <= count; ++i)
+            reply += 'L' + QByteArray::number(i) + "\r\n";
+        return reply + '\x1a';
+    };
+    const qsizetype maxLines = TRobotConnect::replyMaxLines;
+    PtyPeer peer({numbered(maxLines), numbered(maxLines + 1)});
+    ProgramFixture program(QStringLiteral("[MainForm]\nchSaveLogToFile_Checked=1\n"));
+    QVERIFY(program.startOnCommandsPage());
+    RobotConnect->ConnectSerial(peer.slavePath());
+    RobotConnect->Connected = true;
+    ProgramFixture::idle();
+    QVERIFY(enterCommand(5, QStringLiteral("!test")));
+
+    QVERIFY(enterCommand(4, QStringLiteral("GetLifeStatLog")));
+    QStringList lines = consoleLines();
+    QCOMPARE(lines.size(), 1000);
+    QCOMPARE(lines.first(), QStringLiteral("L%1").arg(maxLines - 998));
+    QCOMPARE(lines.at(998), QStringLiteral("L%1").arg(maxLines));
+    QCOMPARE(lines.last(), kSeparator);
+    QVERIFY(program.errors.isEmpty());
+    const QByteArray logged = readFile(program.folder() + QStringLiteral("/log.txt"));
+    // The test answer and its separator, then the whole reply and its separator.
+    QCOMPARE(logged.count('\n'), 4 + maxLines + 1);
+    QVERIFY(logged.contains("=\r\nL1\r\nL2\r\n"));
+
+    const QString shown = frmMain->ui.memoConsole->toPlainText();
+    QVERIFY(enterCommand(4, QStringLiteral("GetLifeStatLog")));
+    QCOMPARE(program.errors,
+             QStringList{EReplyTooLong(TRobotConnect::replyMaxBytes, TRobotConnect::replyMaxLines).message()});
+    QVERIFY(!RobotConnect->Connected);
+    QCOMPARE(frmMain->ui.memoConsole->toPlainText(), shown);
+    QCOMPARE(readFile(program.folder() + QStringLiteral("/log.txt")), logged);
+    ProgramFixture::idle();
+    QVERIFY(!frmMain->ui.btnCmd4->isEnabled());
 }
 
 void TestConsole::functionKeys_data()

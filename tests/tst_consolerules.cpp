@@ -1,4 +1,5 @@
-// The console's rules without widgets: history, own answers, the repeat rule.
+// The console's rules without widgets: history, own answers, the repeat rule, what is shown.
+#include "TextHelpers.h"
 #include "VirtualKeys.h"
 #include "uConsole.h"
 
@@ -19,7 +20,22 @@ private Q_SLOTS:
     void periodOfText();
     void slotOfKey_data();
     void slotOfKey();
+    void shownAnswer_data();
+    void shownAnswer();
 };
+
+namespace {
+
+// Lines "L<first>" to "L<last>", each ended by the next of ends in turn.
+QString numberedLines(int first, int last, const QStringList& ends)
+{
+    QString text;
+    for (int i = first; i <= last; ++i)
+        text += QStringLiteral("L%1").arg(i) + ends.at((i - first) % ends.size());
+    return text;
+}
+
+} // namespace
 
 void TestConsoleRules::history_data()
 {
@@ -149,6 +165,53 @@ void TestConsoleRules::slotOfKey()
     QFETCH(int, key);
     QFETCH(int, slot);
     QCOMPARE(Console::slotOfKey(key), slot);
+}
+
+void TestConsoleRules::shownAnswer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("replaces");
+
+    const int max = Console::kConsoleMaxLines;
+    const QStringList crlf{QStringLiteral("\r\n")};
+    const QStringList lf{QStringLiteral("\n")};
+    const QStringList mixed{QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")};
+    const QString line(Text::kShownLineMaxChars, QLatin1Char('x'));
+
+    QTest::newRow("empty") << QString() << QString() << false;
+    QTest::newRow("one empty line") << QStringLiteral("\r\n") << QStringLiteral("\n") << false;
+    QTest::newRow("CR LF, lone CR and lone LF each end one line")
+        << QStringLiteral("A\r\nB\rC\nD\r\n") << QStringLiteral("A\nB\nC\nD\n") << false;
+    QTest::newRow("CR CR LF: an empty line between")
+        << QStringLiteral("A\r\r\n") << QStringLiteral("A\n\n") << false;
+    QTest::newRow("as many lines as the console keeps: appended")
+        << numberedLines(1, max, crlf) << numberedLines(1, max, lf) << false;
+    QTest::newRow("one line more: the last ones replace the console")
+        << numberedLines(1, max + 1, crlf) << numberedLines(2, max + 1, lf) << true;
+    QTest::newRow("one line more, the last without its line end")
+        << numberedLines(1, max, crlf) + QStringLiteral("last") << numberedLines(2, max, lf) + QStringLiteral("last")
+        << true;
+    QTest::newRow("mixed line ends, CR LF counted once")
+        << numberedLines(1, max + 7, mixed) << numberedLines(8, max + 7, lf) << true;
+    QTest::newRow("a hundred thousand lines")
+        << numberedLines(1, 100000, crlf) << numberedLines(100001 - max, 100000, lf) << true;
+    QTest::newRow("a line as long as shown as it is") << line + QStringLiteral("\r\n") << line + QStringLiteral("\n")
+                                                        << false;
+    QTest::newRow("one character more: cut, with an ellipsis")
+        << line + QStringLiteral("yz\r\nB\r\n") << line + QChar(0x2026) + QStringLiteral("\nB\n") << false;
+}
+
+void TestConsoleRules::shownAnswer()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, shown);
+    QFETCH(bool, replaces);
+    bool replacesConsole = !replaces;
+    const QString result = Console::shownAnswer(answer, &replacesConsole);
+    QCOMPARE(result.size(), shown.size());
+    QCOMPARE(result, shown);
+    QCOMPARE(replacesConsole, replaces);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRules)

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fnmatch.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -82,6 +83,43 @@ struct Link
         return std::nullopt;
     }
 };
+
+// Heap the process holds in use, in bytes.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// The resident set's high-water mark (VmHWM), in kB, and its reset to the set in use now.
+qint64 peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// count copies of line, then Ctrl-Z.
+QByteArray repeated(const QByteArray& line, qsizetype count)
+{
+    QByteArray bytes;
+    bytes.reserve(line.size() * count + 1);
+    for (qsizetype i = 0; i < count; ++i)
+        bytes += line;
+    return bytes + '\x1a';
+}
 
 // A free loopback port: bound, noted and given up again.
 quint16 freePort()
@@ -209,6 +247,8 @@ private slots:
     void connectFailuresRaise_data();
     void connectFailuresRaise();
     void tcpCutReplyClosesAfterDeadline();
+    void replyBounds_data();
+    void replyBounds();
     void portNames_data();
     void portNames();
 
@@ -688,6 +728,96 @@ void TestLink::tcpCutReplyClosesAfterDeadline()
     QVERIFY2(reply.size() > 500 && reply.size() <= 1000, qPrintable(QString::number(reply.size())));
     QVERIFY(reply.endsWith(QStringLiteral("\r\n")));
     QVERIFY(m_scanReply.startsWith(reply));
+}
+
+void TestLink::replyBounds_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("flood");   // the answer written again and again, without end
+    QTest::addColumn<qsizetype>("lines"); // of the reply; -1: too long
+
+    const qsizetype maxBytes = TRobotConnect::replyMaxBytes;
+    const qsizetype maxLines = TRobotConnect::replyMaxLines;
+    // A peer that never ends its reply: without a bound, memory grows until the deadline.
+    QTest::newRow("endless short lines, pty") << Via::Pty << QByteArray("0123456789\r\n") << true << qsizetype(-1);
+    QTest::newRow("endless short lines, tcp") << Via::Tcp << QByteArray("0123456789\r\n") << true << qsizetype(-1);
+    QTest::newRow("endless line without a line end, tcp")
+        << Via::Tcp << QByteArray(64 * 1024, 'x') << true << qsizetype(-1);
+    QTest::newRow("endless NUL bytes, tcp") << Via::Tcp << QByteArray(4096, '\0') << true << qsizetype(-1);
+    // A finished reply of 9 MB in short lines.
+    QTest::newRow("3,000,000 short lines, then Ctrl-Z, pty")
+        << Via::Pty << repeated("ab\r\n", 3000000) << false << qsizetype(-1);
+    // The bounds themselves are still replies.
+    QTest::newRow("as many lines as the bound, pty")
+        << Via::Pty << repeated("a\r\n", maxLines) << false << maxLines;
+    QTest::newRow("one line more than the bound, pty")
+        << Via::Pty << repeated("a\r\n", maxLines + 1) << false << qsizetype(-1);
+    QTest::newRow("as many bytes as the bound, tcp")
+        << Via::Tcp << repeated(QByteArray(maxBytes - 2, 'x') + "\r\n", 1) << false << qsizetype(1);
+    QTest::newRow("one byte more than the bound, tcp")
+        << Via::Tcp << repeated(QByteArray(maxBytes - 1, 'x') + "\r\n", 1) << false << qsizetype(-1);
+}
+
+// One reply is bounded in bytes and lines: past a bound the exchange fails, the link closes with
+// one error, and what it had collected is given back.
+void TestLink::replyBounds()
+{
+    QFETCH(Via, via);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, flood);
+    QFETCH(qsizetype, lines);
+
+    const ScriptedPeer::AfterLastAnswer after = flood ? ScriptedPeer::Flood : ScriptedPeer::Silent;
+    std::unique_ptr<PtyPeer> pty;
+    std::unique_ptr<TcpPeer> tcp;
+    Link link;
+    if (via == Via::Pty) {
+        pty = std::make_unique<PtyPeer>(QByteArrayList{answer}, after);
+        link.connect.ConnectSerial(pty->slavePath());
+    } else {
+        tcp = std::make_unique<TcpPeer>(QByteArrayList{answer}, after);
+        QVERIFY(tcp->port() != 0);
+        link.connect.ConnectTcp(QStringLiteral("127.0.0.1"), tcp->port());
+    }
+    link.connect.Connected = true;
+    answer.clear(); // the peer has its own copy
+
+    const qint64 heapBefore = heapInUse();
+    resetPeakResident();
+    const qint64 peakBefore = peakResidentKb();
+    QString reply;
+    std::optional<QString> error;
+    try {
+        reply = link.connect.SendCommand(QStringLiteral("GetLifeStatLog"));
+    } catch (const EReplyTooLong& e) {
+        error = e.message();
+    }
+    const qint64 peakGrowthKb = peakResidentKb() - peakBefore;
+
+    QVERIFY(!link.connect.Busy);
+    if (lines >= 0) {
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        QVERIFY(link.connect.Connected);
+        QCOMPARE(reply.count(QLatin1Char('\n')), lines);
+        return;
+    }
+    QVERIFY2(error, qPrintable(QStringLiteral("no error; %1 lines").arg(reply.count(QLatin1Char('\n')))));
+    QCOMPARE(*error, EReplyTooLong(TRobotConnect::replyMaxBytes, TRobotConnect::replyMaxLines).message());
+    QVERIFY(error->contains(QStringLiteral("too long")));
+    QVERIFY(!link.connect.Connected);
+    // One error: the closed link refuses quietly.
+    QCOMPARE(link.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
+#ifndef __SANITIZE_ADDRESS__ // its allocator keeps what is freed in quarantine
+    // Nothing of the reply is kept, and it never took more than a few times the bound.
+    QVERIFY2(heapInUse() - heapBefore < 1024 * 1024,
+             qPrintable(QStringLiteral("%1 bytes kept").arg(heapInUse() - heapBefore)));
+    QVERIFY2(peakGrowthKb < 4 * TRobotConnect::replyMaxBytes / 1024,
+             qPrintable(QStringLiteral("peak grew by %1 kB").arg(peakGrowthKb)));
+#else
+    Q_UNUSED(heapBefore);
+    Q_UNUSED(peakGrowthKb);
+#endif
 }
 
 void TestLink::portNames_data()

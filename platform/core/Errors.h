@@ -36,6 +36,19 @@ private:
     QString m_description;
 };
 
+// A reply passed the link's bounds (bytes, lines): the exchange failed and the link was closed.
+class EReplyTooLong : public EQuorvelError
+{
+public:
+    EReplyTooLong(qsizetype maxBytes, qsizetype maxLines)
+        : EQuorvelError(PlatformTexts::text("The robot's reply was too long (more than %1 MB or %2 lines); "
+                                            "the connection was closed.")
+                            .arg(maxBytes / (1024 * 1024))
+                            .arg(maxLines))
+    {
+    }
+};
+
 // A text that should have been a number was not.
 class EConvertError : public EQuorvelError
 {

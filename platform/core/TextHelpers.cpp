@@ -60,4 +60,11 @@ bool equalsAsciiCaseless(QByteArrayView a, QByteArrayView b)
     return equalsCaseless(a, b);
 }
 
+QString shownLine(QStringView line)
+{
+    if (line.size() <= kShownLineMaxChars)
+        return line.toString();
+    return line.first(kShownLineMaxChars).toString() + QChar(0x2026);
+}
+
 } // namespace Text

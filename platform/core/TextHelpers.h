@@ -18,4 +18,13 @@ QString asciiUpper(QString text);
 bool equalsAsciiCaseless(QStringView a, QStringView b);
 bool equalsAsciiCaseless(QByteArrayView a, QByteArrayView b);
 
+// A window shows at most this many characters of one line of a reply (a robot's longest line is
+// under 1000): laying out a line costs time in proportion to its length, about a second per
+// 2 MB, and a line of megabytes would freeze the window.
+constexpr qsizetype kShownLineMaxChars = 4096;
+
+// line as a window shows it: cut after kShownLineMaxChars characters and then ended by
+// "\u2026" (an ellipsis); a line no longer than that as it is.
+QString shownLine(QStringView line);
+
 } // namespace Text
