@@ -111,6 +111,8 @@ void TestConsoleRules::repeatRule_data()
     QTest::newRow("period 1 runs every second tick") << 1 << 0 << "..x.x.x.";
     QTest::newRow("period 3 runs every fourth tick") << 3 << 0 << "....x...x";
     QTest::newRow("off never runs") << 0 << 5 << "......";
+    // A minus typed in the box is no period: the slot must not fire on every tick.
+    QTest::newRow("negative never runs") << -1 << 5 << "......";
     QTest::newRow("counter above a new period runs at once") << 1 << 7 << "x.x.";
 }
 

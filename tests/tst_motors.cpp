@@ -184,6 +184,17 @@ void TestMotors::remoteControlDrives()
     press(Qt::Key_Up);
     QCOMPARE(s.sent(), QStringList{"TestMode Off"});
     QCOMPARE(frmMain->DriveState, Stopped);
+
+    // Off while going forward and on again: the wheels were disabled, so the first Up starts
+    // from a stop (wheels enabled, lowest speed) instead of speeding up a robot that cannot move.
+    clickBox(ui.chRemoteControl);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up, true);
+    clickBox(ui.chRemoteControl);
+    s.markLog();
+    clickBox(ui.chRemoteControl);
+    press(Qt::Key_Up);
+    QCOMPARE(s.sent(), (QStringList{"TestMode On", kOff, kOn, ahead(50)}));
 }
 
 void TestMotors::remoteControlWhileDisconnected()

@@ -259,6 +259,12 @@ void TestPoFile::versionText_data()
     QByteArray damaged = block;
     damaged[40] = 0;
     QTest::newRow("no signature") << damaged << 2 << "";
+    // Major and minor differ, so that their order shows.
+    QByteArray ordered = block;
+    ordered.detach();
+    for (int i = 0; i < 4; ++i)
+        ordered[48 + i] = char((((2u << 16) | 7u) >> (8 * i)) & 0xff);
+    QTest::newRow("major before minor") << ordered << 2 << "2.7";
 }
 
 void TestPoFile::versionText()

@@ -96,6 +96,8 @@ void TestScheduleRules::saveCommand_data()
                         << "SetSchedule Day 3 Hour 19 Min 30 House";
     QTest::newRow("12 AM is midnight") << 3 << "12:10 am"
                                        << "SetSchedule Day 3 Hour 0 Min 10 House";
+    QTest::newRow("12 PM is noon") << 3 << "12:30 PM"
+                                   << "SetSchedule Day 3 Hour 12 Min 30 House";
     QTest::newRow("empty") << 3 << ""
                            << "SetSchedule Day 3 Hour 12 Min 00 None";
     QTest::newRow("two blanks") << 3 << "  "
@@ -114,6 +116,8 @@ void TestScheduleRules::saveCommand_data()
                                 << "SetSchedule Day 0 Hour 12 Min 00 None";
     QTest::newRow("negative") << 0 << "-1:00"
                               << "SetSchedule Day 0 Hour 12 Min 00 None";
+    QTest::newRow("0 AM is no hour of a 12-hour clock") << 0 << "0:30 AM"
+                                                        << "SetSchedule Day 0 Hour 12 Min 00 None";
     QTest::newRow("13 PM") << 0 << "13:00 PM"
                            << "SetSchedule Day 0 Hour 12 Min 00 None";
     QTest::newRow("trailing word") << 0 << "10:30 H"
