@@ -28,6 +28,15 @@ const Entry kEntries[] = {
     {"plotcaption", "Quorvel - "},
     {"plotsaveascsv", "Save as CSV..."},
     {"plotsavepicture", "Save picture..."},
+    {"motorrpm", "%1 rpm"},
+    {"motorma", "%1 mA"},
+    {"motorload", "load %1 %"},
+    {"motorspeed", "%1 mm/s"},
+    {"drivestopped", "Stopped"},
+    {"driveforward", "Forward, %1 mm/s"},
+    {"drivebackward", "Backward, %1 mm/s"},
+    {"driveturningleft", "Turning left, %1 mm/s"},
+    {"driveturningright", "Turning right, %1 mm/s"},
 };
 
 QHash<QString, QString>& inForce()
@@ -158,6 +167,43 @@ void setText(const QString& key, const QString& text)
 void resetToEnglish()
 {
     inForce().clear();
+}
+
+QString motorrpm()
+{
+    return textOf("motorrpm");
+}
+QString motorma()
+{
+    return textOf("motorma");
+}
+QString motorload()
+{
+    return textOf("motorload");
+}
+QString motorspeed()
+{
+    return textOf("motorspeed");
+}
+QString drivestopped()
+{
+    return textOf("drivestopped");
+}
+QString driveforward()
+{
+    return textOf("driveforward");
+}
+QString drivebackward()
+{
+    return textOf("drivebackward");
+}
+QString driveturningleft()
+{
+    return textOf("driveturningleft");
+}
+QString driveturningright()
+{
+    return textOf("driveturningright");
 }
 
 } // namespace ustrres

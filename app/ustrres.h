@@ -35,6 +35,17 @@ QString errorschedulenotsevendays();
 QString plotcaption();
 QString plotsaveascsv();
 QString plotsavepicture();
+// The Motors page: a reading or bar value with its unit ("%1" the number as the robot wrote it),
+// and the drive state line while remote control is on ("%1" the speed in mm/s).
+QString motorrpm();
+QString motorma();
+QString motorload();
+QString motorspeed();
+QString drivestopped();
+QString driveforward();
+QString drivebackward();
+QString driveturningleft();
+QString driveturningright();
 
 struct Entry
 {

@@ -204,6 +204,11 @@ double TRobotNeato::GetTime()
     return timeOfReply(sendCommand(QStringLiteral("GetTime")));
 }
 
+TMotorReadings TRobotNeato::GetMotors()
+{
+    return MotorsReply::parse(sendCommand(QStringLiteral("GetMotors")));
+}
+
 QStringList TRobotNeato::splitReplyLines(const QString& reply)
 {
     QStringList lines;

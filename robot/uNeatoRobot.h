@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NameValueList.h"
+#include "uMotorsReply.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,8 @@ public:
     double GetBatteryVoltage();
     // Time of day as a fraction of a day (0 = midnight), or -1.
     double GetTime();
+    // "GetMotors": the readings per motor (MotorsReply::parse); empty when nothing came back.
+    TMotorReadings GetMotors();
 
     // Reading of the replies, kept apart from the exchange so that reply texts can be checked
     // directly. None of these ever fails: unreadable input gives the fixed defaults.

@@ -24,8 +24,8 @@ public:
 
     QRandomGenerator& random() { return m_rng; }
 
-    // Answer the sensor and charger queries as a D-series robot does: a unit column in the analog
-    // rows and that family's own names.
+    // Answer the sensor, charger and motor queries as a D-series robot does: a unit column in the
+    // analog rows and that family's own names.
     void setDSeries(bool on) { m_dSeries = on; }
 
 private:

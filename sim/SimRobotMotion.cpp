@@ -238,25 +238,37 @@ QStringList SimRobot::cmdSetMotor(const QString& line, const QStringList& args)
 
 QStringList SimRobot::cmdGetMotors(const QString&, const QStringList&)
 {
+    // The XV and the D-series lines, as real robots of both families print them; the D-series adds
+    // each wheel's direction and the laser's rotation speed and drops the charger's line.
     QStringList out{QStringLiteral("Parameter,Value")};
-    const auto add = [&out](const char* name, qint64 value) {
-        out << QStringLiteral("%1,%2").arg(QLatin1String(name)).arg(value);
+    const auto add = [&out](const QString& name, qint64 value) {
+        out << QStringLiteral("%1,%2").arg(name).arg(value);
     };
-    add("Brush_RPM", m_brushRpm > 0 ? jitter(m_rng, m_brushRpm) : 0);
-    add("Brush_mA", m_brushRpm > 0 ? jitter(m_rng, 150 + m_brushRpm / 4.0) : 0);
-    add("Vacuum_RPM", m_vacuumOn ? jitter(m_rng, 105.0 * m_vacuumPercent) : 0);
-    add("Vacuum_mA", m_vacuumOn ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0);
-    for (const auto& [prefix, w] : {std::pair{"LeftWheel", &m_left}, std::pair{"RightWheel", &m_right}}) {
+    add(QStringLiteral("Brush_RPM"), m_brushRpm > 0 ? jitter(m_rng, m_brushRpm) : 0);
+    add(QStringLiteral("Brush_mA"), m_brushRpm > 0 ? jitter(m_rng, 150 + m_brushRpm / 4.0) : 0);
+    add(QStringLiteral("Vacuum_RPM"), m_vacuumOn ? jitter(m_rng, 105.0 * m_vacuumPercent) : 0);
+    add(QStringLiteral("Vacuum_mA"), m_vacuumOn ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0);
+    for (const auto& [prefix, w] : {std::pair{QStringLiteral("LeftWheel"), &m_left},
+                                    std::pair{QStringLiteral("RightWheel"), &m_right}}) {
         const bool turning = w->enabled && w->remaining != 0;
         const double speed = turning ? (w->remaining > 0 ? w->speed : -w->speed) : 0;
-        const QByteArray p = prefix;
-        add((p + "_RPM").constData(), std::lround(speed * 60 / wheelCircumference));
-        add((p + "_Load%").constData(), turning ? jitter(m_rng, 10 + std::abs(speed) / 10) : 0);
-        add((p + "_PositionInMM").constData(), std::lround(w->position));
-        add((p + "_Speed").constData(), std::lround(speed));
+        // A wheel that pushes against a wall works hard and gets nowhere.
+        const double load = !turning ? 0 : m_bumped ? 85 : 10 + std::abs(speed) / 10;
+        add(prefix + QStringLiteral("_RPM"), std::lround(speed * 60 / wheelCircumference));
+        add(prefix + QStringLiteral("_Load%"), turning ? std::min(jitter(m_rng, load), 100) : 0);
+        add(prefix + QStringLiteral("_PositionInMM"), std::lround(w->position));
+        add(prefix + QStringLiteral("_Speed"), std::lround(speed));
+        // 0 while going forward or standing, as the driving capture shows; 1 backwards.
+        if (m_dSeries)
+            add(prefix + QStringLiteral("_direction"), speed < 0 ? 1 : 0);
     }
-    out << QStringLiteral("Charger_mAH, %1").arg(std::lround(m_chargerMah));
-    add("SideBrush_mA", m_sideBrushOn ? jitter(m_rng, 120) : 0);
+    if (m_dSeries) {
+        const double rotation = m_ldsRotating ? 4.95 + 0.15 * m_rng.generateDouble() : 0;
+        out << QStringLiteral("ROTATION_SPEED,%1").arg(rotation, 0, 'f', 2);
+    } else {
+        out << QStringLiteral("Charger_mAH, %1").arg(std::lround(m_chargerMah));
+    }
+    add(QStringLiteral("SideBrush_mA"), m_sideBrushOn ? jitter(m_rng, 120) : 0);
     return out;
 }
 

@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("battery-volts"), QStringLiteral("Battery voltage at start (default 16.34)."),
          QStringLiteral("volts")},
         {QStringLiteral("d-series"),
-         QStringLiteral("Answer the sensor and charger queries as a D-series robot does (unit column, "
+         QStringLiteral("Answer the sensor, charger and motor queries as a D-series robot does (unit column, "
                         "its own names).")},
         {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
         {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait <ms> before each reply."),
@@ -89,7 +89,8 @@ int main(int argc, char* argv[])
          QStringLiteral(
              "Mix random bytes, NULs and a line without LF into every reply (still ended by Ctrl-Z).")},
         {QStringLiteral("ctrlz-tail"),
-         QStringLiteral("End every reply with Ctrl-Z, CR LF, Ctrl-Z (as some firmware does) instead of one Ctrl-Z.")},
+         QStringLiteral(
+             "End every reply with Ctrl-Z, CR LF, Ctrl-Z (as some firmware does) instead of one Ctrl-Z.")},
         {QStringLiteral("hangup-after"),
          QStringLiteral(
              "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),

@@ -325,6 +325,7 @@ void TestQueries::withoutConnectionQueriesGiveDefaults()
     QVERIFY(robot.GetLDSScan().isEmpty());
     QVERIFY(robot.GetSchedule().isEmpty());
     QVERIFY(robot.GetLifeStatLog().isEmpty());
+    QVERIFY(robot.GetMotors().isEmpty());
     robot.SetTestMode(true);
     QCOMPARE(robot.TestMode, false);
     RobotConnect = saved;
@@ -392,9 +393,13 @@ void TestQueries::queriesAgainstSimulator()
     robot.SetTestMode(false);
     QVERIFY(!robot.TestMode);
 
-    QCOMPARE(sim.waitForLoggedCommands(9),
+    const TMotorReadings motors = robot.GetMotors();
+    QCOMPARE(motors.value(TMotor::LeftWheel, QStringLiteral("Speed")), QStringLiteral("0"));
+    QCOMPARE(motors.of(TMotor::SideBrush).size(), 1);
+
+    QCOMPARE(sim.waitForLoggedCommands(10),
              (QStringList{"GetButtons", "GetDigitalSensors", "GetAnalogSensors", "GetCharger", "GetCharger",
-                          "GetCharger", "GetTime", "TestMode On", "TestMode Off"}));
+                          "GetCharger", "GetTime", "TestMode On", "TestMode Off", "GetMotors"}));
     QVERIFY(link.Connected);
 }
 
@@ -434,6 +439,7 @@ void TestQueries::commandTexts_data()
     QTest::newRow("GetLDSScan") << get(&TRobotNeato::GetLDSScan) << "GetLDSScan" << true;
     QTest::newRow("GetSchedule") << get(&TRobotNeato::GetSchedule) << "GetSchedule" << true;
     QTest::newRow("GetLifeStatLog") << get(&TRobotNeato::GetLifeStatLog) << "GetLifeStatLog" << true;
+    QTest::newRow("GetMotors") << call([](TRobotNeato& r) { r.GetMotors(); }) << "GetMotors" << false;
     QTest::newRow("SetLDSRotation on") << setBool(&TRobotNeato::SetLDSRotation, true) << "SetLDSRotation on"
                                        << false;
     QTest::newRow("SetLDSRotation off") << setBool(&TRobotNeato::SetLDSRotation, false)

@@ -141,6 +141,8 @@ private slots:
     void stateIsSharedByBothEndpoints();
     void sensorsFollowState();
     void dSeriesSensorLayout();
+    void motorReadingsFollowMotors_data();
+    void motorReadingsFollowMotors();
     void lifeStatLogInRealLayout();
     void ptyReopenDropsUnreadReply();
     void faults_data();
@@ -356,6 +358,71 @@ void TestSimulator::dSeriesSensorLayout()
     QVERIFY(digital.contains("SNSR_DC_JACK_IS_IN") && digital.contains("LLDSBIT"));
     const auto charger = sensorValues(exchange(*dev, "GetCharger\r"));
     QVERIFY(charger.contains("Discharge_mAH") && charger.contains("ThermistorPresent"));
+}
+
+void TestSimulator::motorReadingsFollowMotors_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QString>("echo");
+    QTest::newRow("XV") << QStringList{} << "GetMotors.xv28-brannonvann.txt"
+                        << "GetMotors";
+    QTest::newRow("D-series") << QStringList{"--d-series"} << "GetMotors.d7-openneato-issue26-driving.txt"
+                              << "";
+}
+
+void TestSimulator::motorReadingsFollowMotors()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, capture);
+    QFETCH(QString, echo);
+    Sim sim;
+    QVERIFY(sim.start(switches));
+    const auto dev = sim.connect(QStringLiteral("tcp"));
+    QVERIFY(dev);
+    const auto names = [](const QString& reply) {
+        QStringList out;
+        for (const QString& line : reply.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            out << line.section(QLatin1Char(','), 0, 0);
+        return out;
+    };
+    const auto ask = [&] { return sensorValues(exchange(*dev, "GetMotors\r")); };
+
+    // The lines of the real robot of that family, in its order.
+    const QByteArray idle = exchange(*dev, "GetMotors\r");
+    QVERIFY(idle.endsWith("\r\n\x1a"));
+    QCOMPARE(names(QString::fromLatin1(idle.chopped(1))), names(fixtureReply(capture, echo)));
+    for (const char* name : {"Brush_RPM", "Brush_mA", "Vacuum_mA", "LeftWheel_Load%", "SideBrush_mA"})
+        QCOMPARE(sensorValues(idle).value(QLatin1String(name)), QStringLiteral("0"));
+
+    // RPM near the speed set, current rising with it, zero again when off.
+    exchange(*dev, "TestMode On\r");
+    exchange(*dev, "SetMotor BrushEnable\r");
+    exchange(*dev, "SetMotor Brush RPM 400\r");
+    auto now = ask();
+    QVERIFY(qAbs(now.value("Brush_RPM").toInt() - 400) <= 20);
+    const int slowMa = now.value("Brush_mA").toInt();
+    QVERIFY(slowMa > 0);
+    exchange(*dev, "SetMotor Brush RPM 1200\r");
+    now = ask();
+    QVERIFY(qAbs(now.value("Brush_RPM").toInt() - 1200) <= 60);
+    QVERIFY2(now.value("Brush_mA").toInt() > slowMa, qPrintable(now.value("Brush_mA")));
+    exchange(*dev, "SetMotor BrushDisable\r");
+    QCOMPARE(ask().value("Brush_mA"), QStringLiteral("0"));
+
+    exchange(*dev, "SetMotor LWheelDist -5000 RWheelDist -5000 Speed 200\r");
+    now = ask();
+    QCOMPARE(now.value("LeftWheel_Speed"), QStringLiteral("-200"));
+    QVERIFY(now.value("RightWheel_Load%").toInt() > 0);
+    if (!switches.isEmpty())
+        QCOMPARE(now.value("LeftWheel_direction"), QStringLiteral("1"));
+    exchange(*dev, "SetMotor VacuumOn\r");
+    QVERIFY(ask().value("Vacuum_mA").toInt() > 300);
+    // Leaving test mode stops every motor.
+    exchange(*dev, "TestMode Off\r");
+    now = ask();
+    for (const char* name : {"Vacuum_mA", "LeftWheel_Speed", "RightWheel_Load%"})
+        QCOMPARE(now.value(QLatin1String(name)), QStringLiteral("0"));
 }
 
 void TestSimulator::lifeStatLogInRealLayout()
