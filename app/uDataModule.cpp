@@ -9,6 +9,7 @@
 #include "uFrmMain.h"
 #include "uLanguage.h"
 #include "uNeatoRobot.h"
+#include "uProgram.h"
 #include "uRobotIcon.h"
 #include "ustrres.h"
 
@@ -85,7 +86,7 @@ bool TSaveDialog::Execute()
     return true;
 }
 
-TModuleMain::TModuleMain(QObject* parent) : QObject(parent)
+TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), m_program(program)
 {
     setObjectName(QStringLiteral("ModuleMain"));
     ModuleMain = this;
@@ -153,18 +154,10 @@ TModuleMain::~TModuleMain()
 {
     delete PopupMenu1;
     delete PopupMenuScan;
-    delete RobotConnect;
-    RobotConnect = nullptr;
-    delete Robot;
-    Robot = nullptr;
-    if (ModuleMain == this)
-        ModuleMain = nullptr;
 }
 
 void TModuleMain::bindToMainWindow()
 {
-    if (!frmMain)
-        return;
     for (const ActionRow& row : kActions) {
         const QStringList names =
             QString::fromLatin1(row.controls).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -173,6 +166,8 @@ void TModuleMain::bindToMainWindow()
                 (this->*row.field)->bind(control);
         }
     }
+
+    frmMain->ConnectControllerHandlers();
 
     auto& ui = frmMain->ui;
     ui.listSensors->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -198,29 +193,23 @@ void TModuleMain::FormCreate()
 
 void TModuleMain::actInitProgramExecute()
 {
-    Robot = new TRobotNeato();
-    RobotConnect = new TRobotConnect();
-    RobotConnect->RobotRef = Robot;
-    RobotConnect->Init();
-    RobotConnect->Connected = false;
+    m_program.CreateRobot();
     // Language start-up: the box lists the language files, LC_CTYPE (or the command line, or
     // LANG) chooses the translation, and the caption shows the version.
-    if (frmMain) {
-        frmMain->FillLanguageBox();
-        frmMain->ApplyLanguage(Language::startupCode(Language::processEnvironment()));
-        frmMain->ComposeCaption();
-    }
+    frmMain->FillLanguageBox();
+    frmMain->ApplyLanguage(Language::startupCode(Language::processEnvironment()));
+    frmMain->ComposeCaption();
 }
 
 void TModuleMain::ActionList1Update(TAction* action, bool& handled)
 {
     if (action->category() == kRobot) {
-        action->setEnabled(RobotConnect && RobotConnect->Connected);
+        action->setEnabled(RobotConnect->Connected);
         handled = true;
     }
 }
 
 void TModuleMain::actConnectUpdate(TAction*)
 {
-    actConnect->setEnabled(!(RobotConnect && RobotConnect->Connected));
+    actConnect->setEnabled(!RobotConnect->Connected);
 }

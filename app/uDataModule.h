@@ -9,6 +9,7 @@
 #include <QString>
 
 class QMenu;
+class TProgram;
 class QAction;
 class QTimer;
 
@@ -26,12 +27,13 @@ struct TSaveDialog
 
 // The non-visual hub: the action list through which every user command is issued, the four
 // periodic timers, the console's save dialog, the scanner's image list and the sensor list's
-// pop-up menu. It creates and keeps Robot and RobotConnect.
+// pop-up menu. Its actInitProgram has the program object create Robot and RobotConnect.
 class TModuleMain : public QObject
 {
     Q_OBJECT
 public:
-    explicit TModuleMain(QObject* parent = nullptr);
+    // Made by the program object once the main window and the options dialog exist.
+    explicit TModuleMain(TProgram& program, QObject* parent = nullptr);
     ~TModuleMain() override;
 
     TActionList* ActionList1 = nullptr;
@@ -149,6 +151,7 @@ signals:
     void SensorsRefreshed(const NameValueList& values);
 
 private:
+    TProgram& m_program;
     void bindToMainWindow();
     static QImage drawRobotIcon();
 };

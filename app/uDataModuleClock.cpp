@@ -9,7 +9,7 @@
 
 void TModuleMain::TimerGetTimeTimer()
 {
-    if (!RobotConnect || !RobotConnect->Connected)
+    if (!RobotConnect->Connected)
         return;
     const QString text = ConnectText::clockText(Robot->GetTime());
     if (!text.isEmpty())

@@ -13,7 +13,7 @@
 
 void TModuleMain::RunCommandSlot(int slot)
 {
-    if (slot < Console::kFirstSlot || slot > Console::kLastSlot || !frmMain)
+    if (slot < Console::kFirstSlot || slot > Console::kLastSlot)
         return;
     auto& ui = frmMain->ui;
     const QString command = Text::trimControl(frmMain->CmdBoxes[slot]->currentText());
@@ -25,7 +25,7 @@ void TModuleMain::RunCommandSlot(int slot)
     frmMain->ShareCommandHistory(history, Console::kFirstSlot);
 
     QString answer = Console::ownAnswer(command, QTime::currentTime());
-    if (answer.isNull() && RobotConnect && RobotConnect->Connected)
+    if (answer.isNull() && RobotConnect->Connected)
         answer = RobotConnect->SendCommand(command);
     if (answer.isEmpty())
         return;
@@ -76,8 +76,6 @@ void TModuleMain::RunCommandSlot(int slot)
 
 void TModuleMain::TimerRunCmdTimer()
 {
-    if (!frmMain)
-        return;
     for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
         // Each slot reports its own failure; the slots after it still get their tick.
         if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))

@@ -75,7 +75,7 @@ void TModuleMain::actTestModeEnabledExecute()
 
 bool TModuleMain::Connected() const
 {
-    return RobotConnect && RobotConnect->Connected;
+    return RobotConnect->Connected;
 }
 
 QString TModuleMain::GetPortNames()

@@ -6,7 +6,7 @@
 
 void TModuleMain::actChrCheck(TAction* action)
 {
-    action->setEnabled(frmMain && frmMain->BatteryVoltageOk && RobotConnect && RobotConnect->Connected);
+    action->setEnabled(frmMain->BatteryVoltageOk && RobotConnect->Connected);
 }
 
 void TModuleMain::actChrSet100PercentBatteryExecute()

@@ -17,8 +17,7 @@ constexpr int kSensorsPage = 1;
 
 void TModuleMain::actSensorsExecute()
 {
-    if (!RobotConnect || !RobotConnect->Connected || !frmMain ||
-        frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
+    if (!RobotConnect->Connected || frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
         return;
     // Five exchanges in this order: the four lists, then the fuel gauge's own GetCharger.
     const NameValueList digital = Robot->GetDigitalSensors();
@@ -45,18 +44,15 @@ void TModuleMain::TimerSensorsTimer()
 
 void TModuleMain::actCopySensorDataExecute()
 {
-    if (!RobotConnect || !RobotConnect->Connected || !frmMain)
+    if (!RobotConnect->Connected)
         return;
     QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->ui.listSensors->lines().lines()));
 }
 
 namespace {
-// The selected rows of the sensor grid; false when the window is gone or nothing is selected.
+// The selected rows of the sensor grid; false when nothing is selected.
 bool sensorSelection(int& top, int& bottom)
 {
-    top = bottom = -1;
-    if (!frmMain)
-        return false;
     frmMain->SensorSelection(top, bottom);
     return top >= 0;
 }

@@ -2,9 +2,11 @@
 
 #include "Dialogs.h"
 #include "PlatformTexts.h"
+#include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmConnectionOptions.h"
 #include "uFrmMain.h"
+#include "uNeatoRobot.h"
 #include "uRobotIcon.h"
 #include "ustrres.h"
 
@@ -19,9 +21,7 @@ static void initResources()
     Q_INIT_RESOURCE(quorvel);
 }
 
-namespace Program {
-
-void create()
+TProgram::TProgram()
 {
     initResources();
     // glibc raises its mmap threshold to the size of each large block freed, up to 32 MB, and
@@ -31,13 +31,16 @@ void create()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The platform's own messages are translated with the program's resource strings.
     PlatformTexts::setLookup([](const char* english) { return ustrres::byEnglish(english); });
-    frmMain = new TfrmMain();
+    m_window = std::make_unique<TfrmMain>();
+    frmMain = m_window.get();
     frmMain->setAttribute(Qt::WA_QuitOnClose, true);
     Dialogs::setDialogParent(frmMain);
     frmMain->show();
     frmMain->AfterConstruction();
-    frmConnectionOptions = new TfrmConnectionOptions(frmMain);
-    new TModuleMain();
+    m_options = std::make_unique<TfrmConnectionOptions>(frmMain);
+    frmConnectionOptions = m_options.get();
+    // The controller names itself ModuleMain as it starts: its own start-up runs actInitProgram.
+    m_controller = std::make_unique<TModuleMain>(*this);
     // The window icon is the robot's top view the scanner draws too.
     // Larger sizes on a transparent ground, as the desktop icon, for task bars and switchers.
     QIcon icon(QPixmap::fromImage(ModuleMain->ImageListNeato.image(0)));
@@ -46,16 +49,48 @@ void create()
     frmMain->setWindowIcon(icon);
 }
 
-void destroy()
+void TProgram::CreateRobot()
 {
-    if (frmMain && frmMain->isVisible())
-        frmMain->close();
-    delete ModuleMain;
-    delete frmConnectionOptions;
+    m_robot = std::make_unique<TRobotNeato>();
+    Robot = m_robot.get();
+    m_link = std::make_unique<TRobotConnect>();
+    RobotConnect = m_link.get();
+    RobotConnect->RobotRef = Robot;
+    RobotConnect->Init();
+    RobotConnect->Connected = false;
+}
+
+TProgram::~TProgram()
+{
+    if (m_window->isVisible())
+        m_window->close();
+    m_controller.reset();
+    ModuleMain = nullptr;
+    m_link.reset();
+    RobotConnect = nullptr;
+    m_robot.reset();
+    Robot = nullptr;
+    m_options.reset();
     frmConnectionOptions = nullptr;
     Dialogs::setDialogParent(nullptr);
-    delete frmMain;
+    m_window.reset();
     frmMain = nullptr;
+}
+
+namespace Program {
+
+namespace {
+std::unique_ptr<TProgram> program;
+}
+
+void create()
+{
+    program = std::make_unique<TProgram>();
+}
+
+void destroy()
+{
+    program.reset();
 }
 
 } // namespace Program

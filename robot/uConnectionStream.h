@@ -79,5 +79,5 @@ private:
     void trackTestMode(const QString& command);
 };
 
-// The one connection of the program, created by the controller.
+// The one connection of the program, created and owned by the program object (app/uProgram).
 extern TRobotConnect* RobotConnect;

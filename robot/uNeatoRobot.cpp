@@ -13,11 +13,9 @@ TRobotConnect* RobotConnect = nullptr;
 
 namespace {
 
-// Before the controller has made the connection there is nothing to talk to: the same as a
-// closed connection, which answers with an empty reply.
 QString sendCommand(const QString& command)
 {
-    return RobotConnect ? RobotConnect->SendCommand(command) : QString();
+    return RobotConnect->SendCommand(command);
 }
 
 void dropFirstLines(QStringList& lines, int keepAtLeast)

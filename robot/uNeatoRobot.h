@@ -99,5 +99,5 @@ public:
     static bool toDecimalDouble(const QString& text, double* value);
 };
 
-// The one robot model, created and owned by the controller.
+// The one robot model, created and owned by the program object (app/uProgram) at start-up.
 extern TRobotNeato* Robot;

@@ -311,9 +311,14 @@ void TestQueries::time()
 
 void TestQueries::withoutConnectionQueriesGiveDefaults()
 {
-    TRobotConnect* const saved = RobotConnect;
-    RobotConnect = nullptr;
+    // A link that was never opened, as at start-up: it answers every command with nothing.
     TRobotNeato robot;
+    TRobotConnect link;
+    link.Init();
+    link.RobotRef = &robot;
+    TRobotConnect* const saved = RobotConnect;
+    RobotConnect = &link;
+    const auto restore = qScopeGuard([&] { RobotConnect = saved; });
     QVERIFY(robot.GetButtons().isEmpty());
     QVERIFY(robot.GetDigitalSensors().isEmpty());
     QVERIFY(robot.GetAnalogSensors().isEmpty());
@@ -328,7 +333,6 @@ void TestQueries::withoutConnectionQueriesGiveDefaults()
     QVERIFY(robot.GetMotors().isEmpty());
     robot.SetTestMode(true);
     QCOMPARE(robot.TestMode, false);
-    RobotConnect = saved;
 }
 
 void TestQueries::queriesAgainstSimulator_data()

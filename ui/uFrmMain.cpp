@@ -105,10 +105,15 @@ void TfrmMain::AfterConstruction()
 
 void TfrmMain::FormClose()
 {
-    if (ModuleMain) {
-        ModuleMain->actDisconnect->execute();
-        ModuleMain->FreeTransports();
-    }
+    ModuleMain->actDisconnect->execute();
+    ModuleMain->FreeTransports();
+}
+
+void TfrmMain::ConnectControllerHandlers()
+{
+    connectOptionsController();
+    connectSensorsController();
+    connectLifeStatLogController();
 }
 
 void TfrmMain::SaveSettings()

@@ -64,6 +64,10 @@ public:
     void FormCreate();
     void AfterConstruction();
     void FormClose();
+    // The handlers that reach the controller from a control the settings restore changes (the
+    // schedule box, the auto update box, the LifeStatLog page's showing): connected by the
+    // controller as it binds itself to the window, so that the restore runs none of them.
+    void ConnectControllerHandlers();
     // Writes the settings once; later calls do nothing.
     void SaveSettings();
 
@@ -153,6 +157,10 @@ private:
     void connectCommandsPage();
     void connectLifeStatLogPage();
     void connectAboutPage();
+    // The pages' parts of ConnectControllerHandlers, each in its page's file.
+    void connectOptionsController();
+    void connectSensorsController();
+    void connectLifeStatLogController();
     void fillAboutPage();
     // Label8 shows prefix and the link, or nothing when there is no link.
     void showTranslationLink(const QString& prefix);

@@ -57,7 +57,7 @@ void TfrmMain::edCmd_KeyUp(QObject* sender, int& key)
 
 void TfrmMain::FormKeyUp(int& key, Qt::KeyboardModifiers)
 {
-    if (const int slot = Console::slotOfKey(key); slot && ModuleMain)
+    if (const int slot = Console::slotOfKey(key); slot)
         ModuleMain->RunCommandSlot(slot);
 }
 

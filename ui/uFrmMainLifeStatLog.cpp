@@ -13,6 +13,10 @@ void TfrmMain::connectLifeStatLogPage()
     // Thousands of lines of one height: the list need not measure each.
     ui.listLifeStatLog->setUniformItemSizes(true);
     connect(ui.btnCopyAll_Log, &QPushButton::clicked, this, Guard::wrap([this] { btnCopyAll_LogClick(); }));
+}
+
+void TfrmMain::connectLifeStatLogController()
+{
     hookEvent(ui.LifeStatLog, QEvent::Show, [this](QEvent*) {
         LifeStatLogShow();
         return false;
@@ -28,13 +32,13 @@ void TfrmMain::ShowLifeStatLog(const QStringList& items)
 void TfrmMain::LifeStatLogShow()
 {
     // Executing runs the action's update first: while disconnected it is disabled and nothing happens.
-    if (ui.listLifeStatLog->count() == 0 && ModuleMain)
+    if (ui.listLifeStatLog->count() == 0)
         ModuleMain->actGetLifeStatLog->execute();
 }
 
 void TfrmMain::btnCopyAll_LogClick()
 {
-    if (!ModuleMain || !ModuleMain->Connected())
+    if (!ModuleMain->Connected())
         return;
     QStringList items;
     items.reserve(ui.listLifeStatLog->count());

@@ -19,13 +19,16 @@ void TfrmMain::connectOptionsPage()
                 if (box->checkState() != Qt::PartiallyChecked)
                     box->setTristate(false);
             }));
+}
+
+void TfrmMain::connectOptionsController()
+{
     attachScheduleSwitch(true);
 }
 
 void TfrmMain::btnConnectOptionsClick()
 {
-    if (frmConnectionOptions)
-        frmConnectionOptions->exec();
+    frmConnectionOptions->exec();
 }
 
 // ---- The schedule box ----
@@ -61,9 +64,6 @@ void TfrmMain::ShowSchedule(const Schedule::Reading& reading)
 
 void TfrmMain::chEnableScheduleChange()
 {
-    // Before the controller exists there is nobody to tell.
-    if (!ModuleMain)
-        return;
     // Grayed counts as off.
     ModuleMain->SetScheduleEnabled(ui.chEnableSchedule->checkState() == Qt::Checked);
 }

@@ -14,6 +14,10 @@ void TfrmMain::connectSensorsPage()
     // scroll bar a fixed 411 would only add a sideways scroll bar over blank space. So the value
     // column takes whatever the name column leaves (the last section stretches).
     ui.listSensors->setColumnWidth(0, 181);
+}
+
+void TfrmMain::connectSensorsController()
+{
     connect(ui.chSensorAuto, &QCheckBox::toggled, this, Guard::wrap([this] { chSensorAutoClick(); }));
 }
 
@@ -35,8 +39,6 @@ void TfrmMain::SensorSelection(int& top, int& bottom) const
 
 void TfrmMain::chSensorAutoClick()
 {
-    if (!ModuleMain)
-        return;
     if (ui.chSensorAuto->isChecked())
         ModuleMain->TimerSensors->start();
     else

@@ -35,8 +35,6 @@ Location& location()
 // as the action's.
 bool isBound(const QObject* c)
 {
-    if (!ModuleMain || !ModuleMain->ActionList1)
-        return false;
     const auto* button = qobject_cast<const QAbstractButton*>(c);
     if (!button)
         return false;
@@ -54,12 +52,7 @@ bool skipBound(const QObject* c, Translator::Property p)
 
 QList<QObject*> controllerExtras()
 {
-    QList<QObject*> extras;
-    if (ModuleMain && ModuleMain->PopupMenu1)
-        extras << ModuleMain->PopupMenu1;
-    if (ModuleMain && ModuleMain->PopupMenuScan)
-        extras << ModuleMain->PopupMenuScan;
-    return extras;
+    return {ModuleMain->PopupMenu1, ModuleMain->PopupMenuScan};
 }
 
 // Stands in for a translation while a form sets its texts: every text the form marks
@@ -113,15 +106,11 @@ void collectForm(Form* window, Ui& ui, const QString& ownerClass, QList<Item>& o
 QList<Item> collect()
 {
     QList<Item> items;
-    if (frmMain)
-        collectForm(frmMain, frmMain->ui, kMainClass, items);
-    if (frmConnectionOptions)
-        collectForm(frmConnectionOptions, frmConnectionOptions->ui, kOptionsClass, items);
-    if (ModuleMain) {
-        for (const Translator::Text& t : Translator::textsOf(ModuleMain, kControllerClass, {}, controllerExtras())) {
-            if (!t.value.isEmpty() && t.component != ModuleMain)
-                items << Item{t.identifier, t.value};
-        }
+    collectForm(frmMain, frmMain->ui, kMainClass, items);
+    collectForm(frmConnectionOptions, frmConnectionOptions->ui, kOptionsClass, items);
+    for (const Translator::Text& t : Translator::textsOf(ModuleMain, kControllerClass, {}, controllerExtras())) {
+        if (!t.value.isEmpty() && t.component != ModuleMain)
+            items << Item{t.identifier, t.value};
     }
     int count = 0;
     const ustrres::Entry* entries = ustrres::entries(count);
@@ -232,12 +221,9 @@ void apply(const TPoFile& file, const std::optional<TPoFile>& platformFile)
             ustrres::setText(QLatin1String(entries[i].key), text);
     }
     Translator::setPlatformTexts(platformFile);
-    if (frmMain)
-        Translator::translate(frmMain, kMainClass, file, skipBound);
-    if (frmConnectionOptions)
-        Translator::translate(frmConnectionOptions, kOptionsClass, file, skipBound);
-    if (ModuleMain)
-        Translator::translate(ModuleMain, kControllerClass, file, {}, controllerExtras());
+    Translator::translate(frmMain, kMainClass, file, skipBound);
+    Translator::translate(frmConnectionOptions, kOptionsClass, file, skipBound);
+    Translator::translate(ModuleMain, kControllerClass, file, {}, controllerExtras());
 }
 
 } // namespace Translations
