@@ -4,6 +4,14 @@
 # options globally, so that a target says what it is built with.
 add_library(quorvel_options INTERFACE)
 target_compile_options(quorvel_options INTERFACE -Wall -Wextra $<$<BOOL:${QUORVEL_WERROR}>:-Werror>)
+# Qt's strict string rules: no silent conversions between QString, char* and QByteArray, no
+# narrowing in connect, and nothing Qt had deprecated by the oldest version we build with. Test
+# executables may still turn a string literal (and only a literal) into a QString: their tables
+# are hundreds of literal rows.
+target_compile_definitions(quorvel_options INTERFACE
+  $<IF:$<BOOL:$<TARGET_PROPERTY:QUORVEL_TEST_EXECUTABLE>>,QT_RESTRICTED_CAST_FROM_ASCII,QT_NO_CAST_FROM_ASCII>
+  QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 
 # The hardening Debian builds its packages with: checked buffer functions and stack guards in
 # optimised builds, relocations read-only and bound at start. The sanitizer and fuzzer builds
@@ -31,6 +39,7 @@ function(quorvel_add_test name)
   endif()
   qt_add_executable(${name} ${name}.cpp ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} Qt6::Test quorvel_options)
+  set_target_properties(${name} PROPERTIES QUORVEL_TEST_EXECUTABLE ON)
   add_dependencies(${name} quorvel-robot-sim)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

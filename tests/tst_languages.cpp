@@ -129,7 +129,7 @@ private:
         return url.isEmpty() ? QStringLiteral("TRANSLATING.md") : url;
     }
     QTemporaryDir m_program; // the stand-in executable's folder
-    QString languageFile(const char* name) const { return m_program.filePath(QStringLiteral("languages/") + name); }
+    QString languageFile(const char* name) const { return m_program.filePath(QStringLiteral("languages/") + QLatin1String(name)); }
 };
 
 void TestLanguages::init()
@@ -337,13 +337,13 @@ void TestLanguages::shippedTranslationsComplete()
         if (found.isNull())
             missing << e.identifier;
     }
-    QVERIFY2(missing.isEmpty(), qPrintable("untranslated, fuzzy or stale in Quorvel." + code + ".po" +
-                                           (code == "en" ? " (`make pot` writes it)" : "") + ": " +
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("untranslated, fuzzy or stale in Quorvel.") + code + QStringLiteral(".po") +
+                                           (code == QLatin1String("en") ? QStringLiteral(" (`make pot` writes it)") : QString()) + QStringLiteral(": ") +
                                            missing.join(", ")));
     const auto platform = TPoFile::read(languages() + "/lclstrconsts." + code + ".po");
     QVERIFY(platform.has_value());
     for (const Translator::PlatformText& t : Translator::platformTexts())
-        QVERIFY2(!platform->byIdentifier(QStringLiteral("lclstrconsts.") + t.key).isNull(), t.key);
+        QVERIFY2(!platform->byIdentifier(QStringLiteral("lclstrconsts.") + QLatin1String(t.key)).isNull(), t.key);
 }
 
 void TestLanguages::shippedTranslationsApplied_data()

@@ -491,7 +491,7 @@ void TestLink::framing()
     QFETCH(QByteArrayList, answers);
     QFETCH(QStringList, replies);
     // A reply that never ends runs into the deadline and closes the link.
-    const bool endless = QTest::currentDataTag() == QLatin1String("NUL bytes only, never ended");
+    const bool endless = QLatin1String(QTest::currentDataTag()) == QLatin1String("NUL bytes only, never ended");
 
     PtyPeer peer(answers);
     QVERIFY(!peer.slavePath().isEmpty());
