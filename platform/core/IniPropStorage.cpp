@@ -6,8 +6,15 @@
 #include <SimpleIni.h>
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // SimpleIni reads the file. Its own writer rebuilds the file from its model (it drops blank
 // lines, spacing, comments at the end and any line it does not understand, and writes LF),
@@ -57,7 +64,9 @@ struct Layout
     QByteArray newLine;      // the file's own line end, for the lines we add
 };
 
-Layout scan(const QByteArray& text)
+// Walks the file's entries (section headers and key lines) in file order, once.
+template<typename OnEntry>
+Layout scan(const QByteArray& text, OnEntry&& onEntry)
 {
     Layout layout;
     const char* d = text.constData();
@@ -125,7 +134,7 @@ Layout scan(const QByteArray& text)
             e.isSection = true;
             e.section = section;
             e.lineEnd = p < end ? skipNewLine(p) : p;
-            layout.entries.append(e);
+            onEntry(e);
             continue;
         }
 
@@ -162,77 +171,197 @@ Layout scan(const QByteArray& text)
         e.valueStart = valueStart;
         e.valueEnd = valueEnd;
         e.lineEnd = p < end ? skipNewLine(p) : p;
-        layout.entries.append(e);
+        onEntry(e);
         p = e.lineEnd;
     }
     return layout;
 }
 
-// Adds lines at the end of a section (after its last entry), or a new section at the end.
-void appendToSection(QByteArray& text, const QByteArray& section, const QList<QByteArray>& lines)
+QByteArray lowered(const QByteArray& name)
 {
-    const Layout layout = scan(text);
-    qsizetype pos = -1;
-    for (const Entry& e : layout.entries) {
-        if (sameName(e.section, section))
-            pos = e.lineEnd;
-    }
-    QByteArray block;
-    if (pos < 0) {
-        pos = layout.bodyEnd;
-        if (pos > layout.bodyStart) {
-            if (!isNewLine(text.at(pos - 1)))
-                block += layout.newLine;
-            block += layout.newLine;
-        }
-        block += '[' + section + ']' + layout.newLine;
-    } else if (pos > layout.bodyStart && !isNewLine(text.at(pos - 1))) {
-        block += layout.newLine;
-    }
-    for (const QByteArray& line : lines)
-        block += line + layout.newLine;
-    text.insert(pos, block);
+    return name.toLower(); // ASCII letters only, as sameName()
 }
 
-// Every occurrence is rewritten, so duplicates cannot bring an old value back.
-void setValue(QByteArray& text, const QByteArray& section, const QByteArray& key, const QByteArray& value)
-{
-    const Layout layout = scan(text);
-    bool found = false;
-    for (qsizetype i = layout.entries.size() - 1; i >= 0; --i) {
-        const Entry& e = layout.entries.at(i);
-        if (!e.isSection && sameName(e.section, section) && sameName(e.key, key)) {
-            text.replace(e.valueStart, e.valueEnd - e.valueStart, value);
-            found = true;
-        }
-    }
-    if (!found)
-        appendToSection(text, section, {key + '=' + value});
-}
+} // namespace
 
-// Replaces the key lines of a section by new lines, which take the place of the first old
-// key; other lines of the section (its header, comments) stay.
-void replaceKeys(QByteArray& text, const QByteArray& section, const QList<QByteArray>& lines)
+// One change the next save makes: a key's new value, or the new lines of a list section.
+struct TIniPropStorage::Edit
 {
-    const Layout layout = scan(text);
-    qsizetype firstKey = -1;
-    for (qsizetype i = layout.entries.size() - 1; i >= 0; --i) {
-        const Entry& e = layout.entries.at(i);
-        if (!e.isSection && sameName(e.section, section)) {
-            text.remove(e.lineStart, e.lineEnd - e.lineStart);
-            firstKey = e.lineStart;
+    bool isList = false;
+    QByteArray section;
+    QByteArray key;          // a value's key; empty for a list
+    QByteArray value;        // a value's text
+    QList<QByteArray> lines; // a list's "key=value" lines
+};
+
+namespace {
+
+// Makes all edits in one pass over the file, with the result of making them one after the other:
+// every line of a key gets its new value; the key lines of a list section give way to the new
+// lines, which take the place of the first; keys not found are added after the last line of
+// their section, in the order they were written, and sections not found to the end, each after
+// a blank line. Linear in the size of the file, however many keys are written.
+
+// Where applyEdits changes the text, in file order.
+struct Change
+{
+    enum Kind
+    {
+        AppendToSection, // lines after the last line of an existing section
+        NewSection,      // a header and its lines at the end
+        ListBlock,       // lines in place of the first key line of a list section
+        Replace,         // [pos, end) becomes data
+        Remove,          // [pos, end) goes
+    };
+    qsizetype pos = 0;
+    qsizetype end = 0;
+    Kind kind = Replace;
+    qsizetype sequence = 0; // keeps inserts at one place in the order of the edits
+    QByteArray data;
+    qsizetype edit = -1; // a list block: the edit whose lines it holds
+};
+
+QByteArray applyEdits(const QByteArray& text, const QList<TIniPropStorage::Edit>& edits)
+{
+    QHash<QByteArray, qsizetype> valueEdit; // "section\0key", lowered -> edit
+    QHash<QByteArray, qsizetype> listEdit;  // section, lowered -> edit
+    QHash<QByteArray, qsizetype> wanted;    // sections that edits touch, lowered -> last line's end
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        const auto& e = edits.at(i);
+        const QByteArray section = lowered(e.section);
+        if (e.isList)
+            listEdit.insert(section, i);
+        else
+            valueEdit.insert(section + '\0' + lowered(e.key), i);
+        wanted.insert(section, -1);
+    }
+
+    QList<Change> changes;
+    QList<bool> found(edits.size(), false);
+    QByteArray lastSection;
+    QByteArray sectionLow;
+    bool sectionWanted = false;
+    bool first = true;
+    qsizetype sequence = 0;
+    const Layout layout = scan(text, [&](const Entry& e) {
+        if (first || e.section != lastSection) {
+            first = false;
+            lastSection = e.section;
+            sectionLow = lowered(e.section);
+            sectionWanted = wanted.contains(sectionLow);
+        }
+        if (!sectionWanted)
+            return;
+        wanted[sectionLow] = e.lineEnd;
+        if (e.isSection)
+            return;
+        if (const auto list = listEdit.constFind(sectionLow); list != listEdit.constEnd()) {
+            if (!found[*list]) {
+                found[*list] = true;
+                changes.append({e.lineStart, e.lineStart, Change::ListBlock, sequence++, {}, *list});
+            }
+            changes.append({e.lineStart, e.lineEnd, Change::Remove, sequence++, {}});
+            return;
+        }
+        if (const auto value = valueEdit.constFind(sectionLow + '\0' + lowered(e.key));
+            value != valueEdit.constEnd()) {
+            found[*value] = true;
+            changes.append({e.valueStart, e.valueEnd, Change::Replace, sequence++, edits.at(*value).value});
+        }
+    });
+    for (Change& c : changes) {
+        if (c.kind == Change::ListBlock) {
+            for (const QByteArray& line : edits.at(c.edit).lines)
+                c.data += line + layout.newLine;
         }
     }
-    if (lines.isEmpty())
-        return;
-    if (firstKey < 0) {
-        appendToSection(text, section, lines);
-        return;
+
+    // Keys and lists not found, in the order written, after their section or in a new one.
+    QList<QByteArray> newSections;             // lowered, in order of first edit
+    QHash<QByteArray, Change> newSectionBlock; // lowered -> its block
+    QHash<QByteArray, qsizetype> appendAt;     // lowered -> index in changes
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        const auto& e = edits.at(i);
+        if (found[i])
+            continue;
+        QByteArray lines;
+        if (e.isList) {
+            for (const QByteArray& line : e.lines)
+                lines += line + layout.newLine;
+            if (lines.isEmpty())
+                continue;
+        } else {
+            lines = e.key + '=' + e.value + layout.newLine;
+        }
+        const QByteArray section = lowered(e.section);
+        const qsizetype lastLineEnd = wanted.value(section, -1);
+        if (lastLineEnd >= 0) {
+            auto at = appendAt.constFind(section);
+            if (at == appendAt.constEnd()) {
+                changes.append({lastLineEnd, lastLineEnd, Change::AppendToSection, sequence++, {}});
+                at = appendAt.insert(section, changes.size() - 1);
+            }
+            changes[*at].data += lines;
+        } else {
+            auto block = newSectionBlock.find(section);
+            if (block == newSectionBlock.end()) {
+                newSections << section;
+                block = newSectionBlock.insert(
+                    section, {layout.bodyEnd, layout.bodyEnd, Change::NewSection, 0,
+                              '[' + e.section + ']' + layout.newLine});
+            }
+            block->data += lines;
+        }
     }
-    QByteArray block;
-    for (const QByteArray& line : lines)
-        block += line + layout.newLine;
-    text.insert(firstKey, block);
+    for (const QByteArray& section : std::as_const(newSections)) {
+        Change block = newSectionBlock.value(section);
+        block.sequence = sequence++;
+        changes.append(block);
+    }
+
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        if (a.pos != b.pos)
+            return a.pos < b.pos;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.sequence < b.sequence;
+    });
+
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 8 + 1024);
+    qsizetype cursor = 0;
+    auto endsLine = [&out]() { return isNewLine(out.back()); };
+    for (const Change& c : std::as_const(changes)) {
+        out.append(text.constData() + cursor, c.pos - cursor);
+        cursor = c.pos;
+        switch (c.kind) {
+        case Change::AppendToSection:
+            if (out.size() > layout.bodyStart && !endsLine())
+                out += layout.newLine;
+            out += c.data;
+            break;
+        case Change::NewSection:
+            if (out.size() > layout.bodyStart) {
+                if (!endsLine())
+                    out += layout.newLine;
+                out += layout.newLine;
+            }
+            out += c.data;
+            break;
+        case Change::ListBlock:
+            out += c.data;
+            break;
+        case Change::Replace:
+            out += c.data;
+            cursor = c.end;
+            break;
+        case Change::Remove:
+            cursor = c.end;
+            break;
+        }
+    }
+    out.append(text.constData() + cursor, text.size() - cursor);
+    return out;
 }
 
 // A value must stay on its line.
@@ -264,32 +393,102 @@ TIniPropStorage::TIniPropStorage() : m_parsed(std::make_unique<Parsed>()) {}
 
 TIniPropStorage::~TIniPropStorage() = default;
 
-void TIniPropStorage::reparse()
+void TIniPropStorage::reparse() const
 {
     m_parsed->ini.Reset();
     m_parsed->ini.LoadData(m_text.constData(), size_t(m_text.size()));
 }
 
+void TIniPropStorage::flush() const
+{
+    if (m_edits.isEmpty())
+        return;
+    m_text = applyEdits(m_text, m_edits);
+    m_edits.clear();
+    reparse();
+}
+
+namespace {
+
+enum class FileState
+{
+    Missing,
+    NotRegular, // a FIFO, socket, device or folder: never read nor written
+    Unreadable,
+    Read,
+};
+
+// Reads a regular file of at most maxSize bytes. Opened without blocking (a FIFO put in its
+// place after the check cannot hold us) and checked on the open descriptor, so the type and
+// size are those of what is read; a symbolic link counts as what it points to.
+FileState readRegularFile(const QString& name, qint64 maxSize, QByteArray& bytes)
+{
+    bytes.clear();
+    const QByteArray native = QFile::encodeName(name);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return FileState::Missing;
+        struct stat st{};
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return FileState::NotRegular; // a socket cannot be opened at all
+        return FileState::Unreadable;
+    }
+    FileState state = FileState::Read;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        state = FileState::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        state = FileState::NotRegular;
+    } else if (st.st_size > maxSize) {
+        state = FileState::Unreadable;
+    } else {
+        // The file may grow while we read: never more than the bound.
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        for (;;) {
+            if (done == bytes.size()) {
+                if (bytes.size() > maxSize)
+                    break;
+                bytes.resize(qMin<qint64>(qint64(bytes.size()) * 2 + 4096, maxSize + 1));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                state = FileState::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        bytes.resize(done);
+        if (done > maxSize)
+            state = FileState::Unreadable;
+    }
+    ::close(fd);
+    if (state != FileState::Read)
+        bytes.clear();
+    return state;
+}
+
+} // namespace
+
 bool TIniPropStorage::load()
 {
-    m_text.clear();
-    m_canReplace = true;
-    QFile file(m_fileName);
-    if (file.exists()) {
-        QByteArray data;
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError)
-            m_canReplace = false;
-        else
-            m_text = data;
-    }
+    m_edits.clear();
+    QByteArray data;
+    const FileState state = readRegularFile(m_fileName, MaxFileSize, data);
+    m_text = state == FileState::Read ? data : QByteArray();
+    m_canReplace = state == FileState::Read || state == FileState::Missing;
     reparse();
     return m_canReplace;
 }
 
 void TIniPropStorage::loadText(const QByteArray& text)
 {
+    m_edits.clear();
     m_text = text;
     m_canReplace = true;
     reparse();
@@ -299,6 +498,12 @@ bool TIniPropStorage::save()
 {
     if (!m_canReplace)
         return false;
+    // What has come to stand in the file's place since it was read: only a regular file (or
+    // none) is replaced. A symbolic link is judged by its target, where the file is written.
+    struct stat st{};
+    if (::stat(QFile::encodeName(m_fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
+    flush();
     // Until commit() the old file is untouched; an unfinished temporary file is removed.
     // Unbuffered, because a short write (full disk) must be seen: QSaveFile's buffered
     // path reports success for a file that was cut off, and then renames it over the old one.
@@ -314,6 +519,7 @@ bool TIniPropStorage::save()
 
 const char* TIniPropStorage::rawValue(const QByteArray& section, const QByteArray& key) const
 {
+    flush();
     return m_parsed->ini.GetValue(section.constData(), key.constData(), nullptr);
 }
 
@@ -338,10 +544,25 @@ bool TIniPropStorage::readBoolean(const QString& key, bool defaultValue) const
     return hasValue(key) ? readInteger(key) != 0 : defaultValue;
 }
 
+void TIniPropStorage::addEdit(Edit edit)
+{
+    // A second write of a key changes the first one's value, as it would change its line.
+    for (Edit& e : m_edits) {
+        if (e.isList == edit.isList && sameName(e.section, edit.section) && sameName(e.key, edit.key)) {
+            e = std::move(edit);
+            return;
+        }
+    }
+    m_edits.append(std::move(edit));
+}
+
 void TIniPropStorage::writeString(const QString& key, const QString& value)
 {
-    setValue(m_text, m_sectionName.toUtf8(), key.toUtf8(), encoded(Text::trimControl(value)));
-    reparse();
+    Edit e;
+    e.section = m_sectionName.toUtf8();
+    e.key = key.toUtf8();
+    e.value = encoded(Text::trimControl(value));
+    addEdit(std::move(e));
 }
 
 void TIniPropStorage::writeInteger(const QString& key, int value)
@@ -374,12 +595,13 @@ QStringList TIniPropStorage::readStrings(const QString& sectionSuffix) const
 
 void TIniPropStorage::writeStrings(const QString& sectionSuffix, const QStringList& lines)
 {
-    QList<QByteArray> block;
+    Edit e;
+    e.isList = true;
+    e.section = listSection(sectionSuffix);
     if (!lines.isEmpty()) {
-        block << QByteArrayLiteral("Count=") + QByteArray::number(lines.size());
+        e.lines << QByteArrayLiteral("Count=") + QByteArray::number(lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i)
-            block << QByteArrayLiteral("Item") + QByteArray::number(i) + '=' + encoded(lines.at(i));
+            e.lines << QByteArrayLiteral("Item") + QByteArray::number(i) + '=' + encoded(lines.at(i));
     }
-    replaceKeys(m_text, listSection(sectionSuffix), block);
-    reparse();
+    addEdit(std::move(e));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,12 +31,16 @@ public:
     // Reads the file. A missing, unreadable or damaged file is no error: the store is then
     // empty (or holds what could be made of the file). Returns false when the file exists but
     // cannot be read; save() then refuses to replace it, so a file we could not read is never
-    // overwritten with our values alone.
+    // overwritten with our values alone. A file above MaxFileSize counts as unreadable; one that
+    // is not a regular file (FIFO, socket, device, folder; a symbolic link by its target) counts
+    // as missing and is never written. Nothing here can block.
     bool load();
     // The store as load() makes it of a file holding text (the reader without a file).
     void loadText(const QByteArray& text);
     // Writes the store to the file (created when missing). Returns false, leaving the old file
-    // untouched, when it cannot be written; nothing is reported.
+    // untouched, when it cannot be written or is not a regular file; nothing is reported.
+    // The writes since load() are made in one pass over the file, so a save takes time in
+    // proportion to the file's size, not to the size times the number of keys.
     bool save();
 
     bool hasValue(const QString& key) const;
@@ -59,16 +64,23 @@ public:
 
     // A damaged Count must not make us build millions of lines.
     static constexpr int MaxStrings = 10000;
+    // A settings file is a few kilobytes; a larger one is not read (nor replaced).
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+    struct Edit; // a write waiting for the next save or read
 
 private:
     struct Parsed;
-    void reparse();
+    void reparse() const;
+    void flush() const;
+    void addEdit(Edit edit);
     QByteArray listSection(const QString& sectionSuffix) const;
     const char* rawValue(const QByteArray& section, const QByteArray& key) const;
 
     QString m_fileName = QStringLiteral("./Quorvel.ini");
     QString m_sectionName = QStringLiteral("MainForm");
-    QByteArray m_text;        // the file as it will be written
-    bool m_canReplace = true; // false after a failed read of an existing file
+    mutable QByteArray m_text;   // the file as read, with the edits made so far
+    mutable QList<Edit> m_edits; // writes not yet made to m_text
+    bool m_canReplace = true;    // false after a failed read of an existing file
     std::unique_ptr<Parsed> m_parsed;
 };
