@@ -1,5 +1,6 @@
 // The INI property store against real files in a scratch folder that is the current directory.
 #include "IniPropStorage.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -386,6 +388,141 @@ private Q_SLOTS:
             QCOMPARE(readFile(IniName), old);
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList({IniName}));
+    }
+
+    // A FIFO, a socket, a device or a folder in the file's place counts as no file: nothing is
+    // read from it (a FIFO would block the open, /dev/zero never ends) and nothing is written
+    // to it; what stands there stays as it was.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to a FIFO") << "link to a FIFO";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+        QTest::newRow("link to /dev/null") << "link to /dev/null";
+        QTest::newRow("folder") << "folder";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QString target = IniName;
+        if (kind == QLatin1String("FIFO")) {
+            QVERIFY(makeFifo(IniName));
+        } else if (kind == QLatin1String("link to a FIFO")) {
+            target = QStringLiteral("pipe");
+            QVERIFY(makeFifo(target));
+            QVERIFY(QFile::link(target, IniName));
+        } else if (kind == QLatin1String("socket")) {
+            QVERIFY(makeSocketFile(IniName));
+        } else if (kind.startsWith(QLatin1String("link to /dev/"))) {
+            target = kind.mid(8);
+            QVERIFY(QFile::link(target, IniName));
+        } else {
+            QVERIFY(QDir().mkdir(IniName));
+        }
+        struct stat before{};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+        const bool wasLink = QFileInfo(IniName).isSymLink();
+
+        bool loaded = true;
+        bool saved = true;
+        {
+            FifoRescue rescue(target);
+            TIniPropStorage store;
+            loaded = store.load();
+            QCOMPARE(store.readString(QStringLiteral("edCmd4_Text"), QStringLiteral("design")),
+                     QStringLiteral("design"));
+            store.writeString(QStringLiteral("edCmd4_Text"), QStringLiteral("GetVersion"));
+            saved = store.save();
+            QVERIFY2(!rescue.fired(), "blocked on the FIFO");
+        }
+        QVERIFY(!loaded);
+        QVERIFY(!saved);
+        struct stat after{};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(QFileInfo(IniName).isSymLink(), wasLink);
+        QVERIFY(!QFileInfo(IniName).isFile());
+    }
+
+    // A file above the bound counts as unreadable: its values are not used and it is not
+    // replaced. One at the bound is read as usual.
+    void sizeBound_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the bound") << TIniPropStorage::MaxFileSize << true;
+        QTest::newRow("one byte above") << TIniPropStorage::MaxFileSize + 1 << false;
+        QTest::newRow("100 MB") << qint64(100) * 1024 * 1024 << false;
+    }
+    void sizeBound()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QByteArray content("[MainForm]\nfrmMain_Width=700\n");
+        content += QByteArray(size - content.size() - 1, ';');
+        content += '\n';
+        QCOMPARE(qint64(content.size()), size);
+        writeFile(IniName, content);
+
+        TIniPropStorage store;
+        QCOMPARE(store.load(), read);
+        QCOMPARE(store.readInteger(QStringLiteral("frmMain_Width"), 604), read ? 700 : 604);
+        store.writeInteger(QStringLiteral("frmMain_Width"), 650);
+        QCOMPARE(store.save(), read);
+        const QByteArray after = readFile(IniName);
+        QCOMPARE(after.size(), content.size());
+        QCOMPARE(after.startsWith("[MainForm]\nfrmMain_Width=650\n"), read);
+        if (!read)
+            QVERIFY(after == content);
+    }
+
+    // Hostile files the save must still edit as usual, in one pass: many thousand duplicate key
+    // lines (each one rewritten), a list section of a hundred thousand lines (replaced), other
+    // sections between and after. Made key by key and line by line, this took minutes.
+    void largeFileEditedInOnePass()
+    {
+        const int duplicates = 800000;
+        const int items = 100000;
+        const QByteArray head = "; big\n[MainForm]\n";
+        QByteArray before = head;
+        QByteArray expected = head;
+        for (int i = 0; i < duplicates; ++i) {
+            before += "edCmd4_Text=o\n";
+            expected += "edCmd4_Text=GetVersion\n";
+            if (i % 1000 == 0) {
+                const QByteArray other = "other" + QByteArray::number(i) + "=keep\n";
+                before += other;
+                expected += other;
+            }
+        }
+        expected += "frmMain_Width=640\n";
+        const QByteArray list = "[MainForm.edCmd4_Items]\n; the history\n";
+        before += list + "Count=" + QByteArray::number(items) + "\n";
+        expected += list + "Count=2\nItem0=GetCharger\nItem1=GetVersion\n";
+        for (int i = 0; i < items; ++i)
+            before += "Item" + QByteArray::number(i) + "=old\n";
+        const QByteArray tail = "[Tail]\nedCmd4_Text=not ours\n";
+        before += tail;
+        expected += tail + "\n[New]\nk=v\n";
+        QVERIFY(before.size() < TIniPropStorage::MaxFileSize);
+        writeFile(IniName, before);
+
+        TIniPropStorage store;
+        QVERIFY(store.load());
+        QCOMPARE(store.readStrings(QStringLiteral("edCmd4_Items")).size(), TIniPropStorage::MaxStrings);
+        store.writeString(QStringLiteral("edCmd4_Text"), QStringLiteral("GetVersion"));
+        store.writeStrings(QStringLiteral("edCmd4_Items"),
+                           {QStringLiteral("GetCharger"), QStringLiteral("GetVersion")});
+        store.writeInteger(QStringLiteral("frmMain_Width"), 600);
+        store.writeInteger(QStringLiteral("frmMain_Width"), 640); // the second write wins
+        store.setSectionName(QStringLiteral("New"));
+        store.writeString(QStringLiteral("k"), QStringLiteral("v"));
+        QVERIFY(store.save());
+        QCOMPARE(readFile(IniName), expected);
     }
 
     // The default name is relative: the file goes to whatever folder is current at saving.
