@@ -5,6 +5,8 @@
 #include "uDataModule.h"
 #include "uFrmMain.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void roundTrip();
     void windowSize_data();
     void windowSize();
+    void sizeTheScreenCannotShow_data();
+    void sizeTheScreenCannotShow();
     void historySharedAfterRestart();
     void restoredRepeatPeriodInForce_data();
     void restoredRepeatPeriodInForce();
@@ -155,6 +159,51 @@ void TestPersistence::windowSize()
     QVERIFY(!written.contains(QLatin1String("abc")));
     program.start();
     QCOMPARE(frmMain->size(), restarted);
+}
+
+void TestPersistence::sizeTheScreenCannotShow_data()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize design(604, 580);
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("2147483647 x 2147483647") << "2147483647" << "2147483647" << design << true;
+    QTest::newRow("width only too large") << "2147483647" << "450" << design << true;
+    QTest::newRow("height only too large") << "700" << "99999" << design << true;
+    QTest::newRow("one pixel wider than the screen")
+        << QString::number(area.width() + 1) << "450" << design << true;
+    QTest::newRow("as large as the screen") << QString::number(area.width()) << QString::number(area.height())
+                                            << area.size() << false;
+    QTest::newRow("negative") << "-2147483648" << "-5" << QSize(600, 400) << false;
+    QTest::newRow("number too large for an int") << "99999999999" << "450" << QSize(600, 450) << false;
+}
+
+// Whatever the file says, the program starts with a window the screen can show; one that would
+// not fit gets the design size, centred, and that is what the next start finds.
+void TestPersistence::sizeTheScreenCannotShow()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QSize, size);
+    QFETCH(bool, centred);
+    ProgramFixture program(
+        QStringLiteral("[MainForm]\nfrmMain_Width=%1\nfrmMain_Height=%2\nedCmd4_Text=kept\n").arg(width, height));
+    program.start();
+    const QRect area = frmMain->screen()->availableGeometry();
+    QVERIFY(frmMain->isVisible());
+    QCOMPARE(frmMain->size(), size);
+    if (centred) { // otherwise the window system places it
+        QVERIFY(area.contains(frmMain->geometry()));
+        QVERIFY((frmMain->geometry().center() - area.center()).manhattanLength() <= 1);
+    }
+    QCOMPARE(frmMain->ui.edCmd4->currentText(), QStringLiteral("kept"));
+    program.stop();
+    QVERIFY(program.readIni().contains(
+        QStringLiteral("\nfrmMain_Width=%1\nfrmMain_Height=%2\n").arg(size.width()).arg(size.height())));
+    program.start();
+    QCOMPARE(frmMain->size(), size);
 }
 
 void TestPersistence::historySharedAfterRestart()

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -136,12 +138,29 @@ void saveValue(QWidget* form, TIniPropStorage& store, const StoredValue& v)
     }
 }
 
+// A size the screen cannot show (a damaged or hand-edited file) would have the window system
+// allocate its buffer: 2147483647 x 2147483647 takes the program down before its window
+// appears, at every start. Such a window starts at its design size, centred instead.
+void fitOnScreen(QWidget* form, const QSize& designSize)
+{
+    const QScreen* screen = form->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (form->width() <= area.width() && form->height() <= area.height())
+        return;
+    const QSize size = designSize.boundedTo(area.size());
+    form->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
+}
+
 } // namespace
 
 void RestoreMainFormSettings(QWidget* frmMain, TIniPropStorage& store)
 {
+    const QSize designSize = frmMain->size();
     for (const StoredValue& v : StoredValues)
         restoreValue(frmMain, store, v);
+    fitOnScreen(frmMain, designSize);
 }
 
 void SaveMainFormSettings(QWidget* frmMain, TIniPropStorage& store)

@@ -10,7 +10,8 @@ class TIniPropStorage;
 // Applies every value present in the store (load it first) to its control; a missing value
 // keeps the control's current one. A check box is switched only when the stored state
 // differs, so its toggled handlers run as for a click; a combo box whose text changes emits
-// editTextChanged and currentTextChanged.
+// editTextChanged and currentTextChanged. A stored size larger than the screen's available
+// area gives the window its design size, centred on that area.
 void RestoreMainFormSettings(QWidget* frmMain, TIniPropStorage& store);
 
 // Reads the file again, so that what was written to it while the program ran is kept, then
