@@ -9,6 +9,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Console {
 
@@ -119,17 +123,52 @@ qint32 repeatPeriodOf(const QString& text)
 
 } // namespace Console
 
+namespace {
+
+// What takes a log: a regular file, or a character device such as /dev/null or a terminal.
+// A FIFO would hold the window until some other program reads it; a folder or socket cannot.
+bool takesALog(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode);
+}
+
+[[noreturn]] void failLog(QString message, const QString& fileName, const QString& reason)
+{
+    throw EQuorvelError(message.arg(fileName, reason));
+}
+
+} // namespace
+
 void AppendToFile(const QString& fileName, const QString& text)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        throw EQuorvelError(
-            ustrres::erroropenlogfile().arg(fileName, file.errorString()));
+    const QByteArray native = QFile::encodeName(fileName);
+    // Checked before the open, so that a FIFO never reaches it; and the open itself never
+    // waits (a FIFO put there meanwhile makes it fail), checked again on what was opened.
+    struct stat st{};
+    if (!native.isEmpty() && ::stat(native.constData(), &st) == 0 && !takesALog(st))
+        failLog(ustrres::errorwritelogfile(), fileName, ustrres::errornotregularfile());
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                          0666);
+    if (fd < 0)
+        failLog(ustrres::erroropenlogfile(), fileName, qt_error_string(errno));
+    if (::fstat(fd, &st) != 0 || !takesALog(st)) {
+        ::close(fd);
+        failLog(ustrres::errorwritelogfile(), fileName, ustrres::errornotregularfile());
     }
     // The link reads the robot's bytes as Latin-1: writing Latin-1 puts them in the file unchanged.
     const QByteArray bytes = text.toLatin1();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw EQuorvelError(
-            ustrres::errorwritelogfile().arg(fileName, file.errorString()));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            failLog(ustrres::errorwritelogfile(), fileName, qt_error_string(error));
+        }
+        done += n;
     }
+    if (::close(fd) != 0 && errno != EINTR)
+        failLog(ustrres::errorwritelogfile(), fileName, qt_error_string(errno));
 }

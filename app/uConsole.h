@@ -43,4 +43,6 @@ qint32 repeatPeriodOf(const QString& text);
 } // namespace Console
 
 // Appends text to the file, creating it when missing; raises EQuorvelError when it cannot.
+// Only a regular file or a character device (/dev/null) takes it: a FIFO, socket or folder is
+// refused at once, and nothing here waits for another program.
 void AppendToFile(const QString& fileName, const QString& text);

@@ -16,6 +16,7 @@ const Entry kEntries[] = {
     {"errorcodetext", "Error Code: "},
     {"erroropenlogfile", "Cannot open the log file \"%1\": %2"},
     {"errorwritelogfile", "Cannot write the log file \"%1\": %2"},
+    {"errornotregularfile", "not a regular file"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
     {"errorreplytoolong",
@@ -112,6 +113,10 @@ QString erroropenlogfile()
 QString errorwritelogfile()
 {
     return textOf("errorwritelogfile");
+}
+QString errornotregularfile()
+{
+    return textOf("errornotregularfile");
 }
 QString errorcommunication()
 {

@@ -18,6 +18,7 @@ QString errortext();
 QString errorcodetext();
 QString erroropenlogfile();
 QString errorwritelogfile();
+QString errornotregularfile();
 QString errorcommunication();
 QString errorunknown();
 // A reply past the link's bounds ("%1" megabytes, "%2" lines); raised by the link itself.

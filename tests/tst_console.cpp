@@ -5,11 +5,13 @@
 #include "ProgramFixture.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
+#include "ustrres.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void logFileCreatedThenAppended();
     void unwritableLogFile();
     void logFolderRemovedWhileLogging();
+    void logFileNotAFile_data();
+    void logFileNotAFile();
     void logFileNameControls();
     void blankCommandIgnored_data();
     void blankCommandIgnored();
@@ -207,6 +211,65 @@ void TestConsole::logFolderRemovedWhileLogging()
     QVERIFY(enterCommand(4, QStringLiteral("-")));
     QCOMPARE(readFile(logPath), separators);
     QCOMPARE(program.errors.size(), 1);
+}
+
+void TestConsole::logFileNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error"); // empty: logged without an error
+    const QString notAFile = ustrres::errornotregularfile();
+    QTest::newRow("FIFO") << "FIFO" << notAFile;
+    QTest::newRow("link to a FIFO") << "link to a FIFO" << notAFile;
+    QTest::newRow("socket") << "socket" << notAFile;
+    QTest::newRow("folder") << "folder" << notAFile;
+    QTest::newRow("/dev/null") << "/dev/null" << QString();
+    QTest::newRow("/dev/full") << "/dev/full" << qt_error_string(ENOSPC);
+}
+
+// Only a regular file or a character device takes the log. Anything else gives the write error
+// at once, the answer still reaches the console, and the window never waits for another
+// program (a FIFO without a reader held it inside the open).
+void TestConsole::logFileNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    ProgramFixture program;
+    QString path = program.folder() + QStringLiteral("/log.txt");
+    QString fifo;
+    if (kind == QLatin1String("FIFO")) {
+        fifo = path;
+        QVERIFY(makeFifo(fifo));
+    } else if (kind == QLatin1String("link to a FIFO")) {
+        fifo = program.folder() + QStringLiteral("/pipe");
+        QVERIFY(makeFifo(fifo));
+        QVERIFY(QFile::link(fifo, path));
+    } else if (kind == QLatin1String("socket")) {
+        QVERIFY(makeSocketFile(path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        path = kind;
+    }
+    QVERIFY(program.startOnCommandsPage());
+    frmMain->ui.edLogFileName->setEditText(path);
+    setChecked(frmMain->ui.chSaveLogToFile, true);
+    {
+        std::unique_ptr<FifoRescue> rescue;
+        if (!fifo.isEmpty())
+            rescue = std::make_unique<FifoRescue>(fifo);
+        QVERIFY(enterCommand(4, QStringLiteral("!test")));
+        if (rescue)
+            QVERIFY2(!rescue->fired(), "blocked on the FIFO");
+    }
+    const QStringList answer = {QStringLiteral("TEST1"), QStringLiteral("TEST2"), QStringLiteral("TEST3"),
+                                kSeparator};
+    QCOMPARE(consoleLines(), answer);
+    if (error.isEmpty())
+        QCOMPARE(program.errors, QStringList());
+    else
+        QCOMPARE(program.errors, QStringList{ustrres::errorwritelogfile().arg(path, error)});
+    if (!fifo.isEmpty())
+        QVERIFY(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
 }
 
 void TestConsole::logFileNameControls()
