@@ -1,6 +1,7 @@
 // The PO reader and the language rules: real PO files on disk, the code of a name or a typed
 // text, the fall-backs of the empty code, the search places, and the version block.
 #include "PoFile.h"
+#include "SpecialFiles.h"
 #include "uLanguage.h"
 #include "uVersionInfo.h"
 
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void lookups();
     void unreadableFiles_data();
     void unreadableFiles();
+    void onlyRegularFilesWithinTheBound_data();
+    void onlyRegularFilesWithinTheBound();
     void codeOfName_data();
     void codeOfName();
     void effectiveCode_data();
@@ -133,6 +136,56 @@ void TestPoFile::unreadableFiles()
         QVERIFY(!TPoFile::parse(body).has_value());
     // The reader stays usable after a damaged file.
     QVERIFY(TPoFile::parse(sample()).has_value());
+}
+
+void TestPoFile::onlyRegularFilesWithinTheBound_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("FIFO") << "FIFO" << false;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << false;
+    QTest::newRow("at the bound") << "at the bound" << true;
+    QTest::newRow("one byte above the bound") << "one byte above the bound" << false;
+    QTest::newRow("link to a file") << "link to a file" << true;
+}
+
+// A FIFO held the language switch until some other program wrote to it, and a 100 MB file took
+// seconds and a gigabyte: only a regular file within the bound is read; anything else counts
+// as unreadable, at once.
+void TestPoFile::onlyRegularFilesWithinTheBound()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorvel.ru.po"));
+    if (kind == QLatin1String("FIFO")) {
+        QVERIFY(makeFifo(path));
+    } else if (kind == QLatin1String("link to /dev/zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("link to a file")) {
+        writeFile(dir.filePath(QStringLiteral("real.po")), sample());
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("real.po")), path));
+    } else {
+        // A valid file made large by comment lines.
+        const qint64 size = TPoFile::MaxFileSize + (kind == QLatin1String("at the bound") ? 0 : 1);
+        QByteArray body = sample() + "\n";
+        const QByteArray line = "# " + QByteArray(997, 'x') + "\n";
+        while (body.size() + line.size() < size)
+            body += line;
+        body += "#" + QByteArray(size - body.size() - 2, 'x') + "\n";
+        QCOMPARE(qint64(body.size()), size);
+        writeFile(path, body);
+        QCOMPARE(TPoFile::parse(body).has_value(), read);
+    }
+    std::optional<TPoFile> file;
+    {
+        FifoRescue rescue(path);
+        file = TPoFile::read(path);
+        QVERIFY2(!rescue.fired(), "blocked on the FIFO");
+    }
+    QCOMPARE(file.has_value(), read);
+    if (read)
+        QCOMPARE(file->byIdentifier(QStringLiteral("TfrmMain.Button4.Caption")), QStringLiteral("Verbinden"));
 }
 
 void TestPoFile::codeOfName_data()

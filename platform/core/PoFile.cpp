@@ -6,6 +6,8 @@
 #include <gettext-po.h>
 
 #include <csetjmp>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -77,10 +79,19 @@ QString TPoFile::normalizedIdentifier(const QString& id)
 
 std::optional<TPoFile> TPoFile::read(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    if (path.isEmpty() || ::access(native.constData(), R_OK) != 0)
+    if (path.isEmpty())
         return std::nullopt;
-    po_file_t file = readChecked(native);
+    // Only a regular file within the bound is read: the parser would wait on a FIFO for ever
+    // and take a device or a huge file whole. Opened without waiting and checked on the open
+    // descriptor, which the parser then reads, so nothing can be swapped in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st{};
+    po_file_t file = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxFileSize)
+        file = readChecked(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd));
+    ::close(fd);
     if (!file)
         return std::nullopt;
 
@@ -142,6 +153,8 @@ std::optional<TPoFile> TPoFile::read(const QString& path)
 
 std::optional<TPoFile> TPoFile::parse(const QByteArray& bytes)
 {
+    if (bytes.size() > MaxFileSize)
+        return std::nullopt;
     // libgettextpo reads only named files: hand it an anonymous in-memory one.
     const int fd = ::memfd_create("po", MFD_CLOEXEC);
     if (fd < 0)

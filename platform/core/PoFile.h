@@ -21,7 +21,8 @@ public:
     };
 
     // The file's entries, or nothing when it cannot be read or is damaged (any error reported
-    // by the parser counts). Never raises and never writes to the terminal.
+    // by the parser counts), is not a regular file (a FIFO, a device; a link by its target) or
+    // is larger than MaxFileSize. Never raises, never waits, never writes to the terminal.
     static std::optional<TPoFile> read(const QString& path);
     // The same for the bytes of a file (what a fuzzer feeds).
     static std::optional<TPoFile> parse(const QByteArray& bytes);
@@ -37,6 +38,9 @@ public:
 
     // The identifier form used for lookups: ":" becomes ".", folded to lower case.
     static QString normalizedIdentifier(const QString& id);
+
+    // A translation file is well under a megabyte; a larger one counts as unreadable.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
 private:
     QList<Entry> m_entries;
