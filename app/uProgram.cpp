@@ -1,7 +1,9 @@
 #include "uProgram.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
 #include "PlatformTexts.h"
+#include "TerminationSignals.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmConnectionOptions.h"
@@ -47,6 +49,14 @@ TProgram::TProgram()
     for (int side : {48, 128})
         icon.addPixmap(QPixmap::fromImage(RobotIcon::image(side, Qt::transparent)));
     frmMain->setWindowIcon(icon);
+    // Ending the session or stopping the service closes the window as its close button does:
+    // the robot leaves test mode and the settings are saved.
+    TerminationSignals::install([](int) {
+        Guard::guarded([] {
+            if (frmMain && frmMain->isVisible())
+                frmMain->close();
+        });
+    });
 }
 
 void TProgram::CreateRobot()
@@ -62,6 +72,7 @@ void TProgram::CreateRobot()
 
 TProgram::~TProgram()
 {
+    TerminationSignals::uninstall();
     if (m_window->isVisible())
         m_window->close();
     m_controller.reset();

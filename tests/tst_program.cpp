@@ -9,6 +9,27 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the process has a handler of its own for the signal (its SigCgt mask says so).
+bool catches(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -20,6 +41,8 @@ private Q_SLOTS:
     void timersExecuteNothingWhileDisconnected();
     void closing_data();
     void closing();
+    void programBinaryClosesOnSignal_data();
+    void programBinaryClosesOnSignal();
     void testModeActionTogglesBothBoxes();
     void testModeTypedInConsoleLeavesBoxes();
     void minimumSize_data();
@@ -202,13 +225,18 @@ void TestProgram::timersExecuteNothingWhileDisconnected()
 void TestProgram::closing_data()
 {
     QTest::addColumn<bool>("connected");
-    QTest::newRow("connected") << true;
-    QTest::newRow("not connected") << false;
+    QTest::addColumn<int>("signalNumber"); // 0: the window's close
+    QTest::newRow("connected") << true << 0;
+    QTest::newRow("not connected") << false << 0;
+    QTest::newRow("SIGTERM, connected") << true << int(SIGTERM);
+    QTest::newRow("SIGHUP, connected") << true << int(SIGHUP);
+    QTest::newRow("SIGTERM, not connected") << false << int(SIGTERM);
 }
 
 void TestProgram::closing()
 {
     QFETCH(bool, connected);
+    QFETCH(int, signalNumber);
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program;
@@ -218,13 +246,62 @@ void TestProgram::closing()
         RobotConnect->ConnectSerial(sim.linkPath());
         RobotConnect->Connected = true;
     }
-    frmMain->close();
+    frmMain->ui.edCmd6->setEditText(QStringLiteral("typed before the end"));
+    if (signalNumber) {
+        // A session ending or a service stop: the same close, from the event loop.
+        QCOMPARE(::kill(::getpid(), signalNumber), 0);
+        QTRY_VERIFY(!frmMain->isVisible());
+    } else {
+        frmMain->close();
+    }
+    QVERIFY(program.readIni().contains(QLatin1String("\nedCmd6_Text=typed before the end\n")));
     QVERIFY(!RobotConnect->Connected);
     QVERIFY(RobotConnect->Serial == nullptr && RobotConnect->Tcp == nullptr);
     if (connected)
         QCOMPARE(sim.waitForLoggedCommands(1), QStringList{QStringLiteral("TestMode Off")});
     else
         QCOMPARE(sim.loggedCommands(), QStringList());
+}
+
+void TestProgram::programBinaryClosesOnSignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// The installed program, stopped by its session or service manager, saves its settings and ends
+// normally; here from a settings file whose size once kept it from starting at all.
+void TestProgram::programBinaryClosesOnSignal()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Quorvel.ini"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("; mine\n[MainForm]\nfrmMain_Width=2147483647\nfrmMain_Height=2147483647\nedCmd5_Text=kept\n");
+    file.close();
+
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_PROGRAM_PATH), {});
+    QVERIFY(program.waitForStarted());
+    // Sent before the handler is in place, the signal would end the program the default way.
+    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signalNumber) ||
+                                 program.state() == QProcess::NotRunning,
+                             30000);
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY2(saved.startsWith("; mine\n[MainForm]\nfrmMain_Width=604\nfrmMain_Height=580\nedCmd5_Text=kept\n"),
+             saved.constData());
 }
 
 void TestProgram::testModeActionTogglesBothBoxes()
