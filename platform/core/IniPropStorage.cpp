@@ -395,6 +395,15 @@ TIniPropStorage::~TIniPropStorage() = default;
 
 void TIniPropStorage::reparse() const
 {
+    // Parsed when first read: a save that reads nothing (closing the window) never parses.
+    m_parseStale = true;
+}
+
+void TIniPropStorage::parseIfStale() const
+{
+    if (!m_parseStale)
+        return;
+    m_parseStale = false;
     m_parsed->ini.Reset();
     m_parsed->ini.LoadData(m_text.constData(), size_t(m_text.size()));
 }
@@ -520,6 +529,7 @@ bool TIniPropStorage::save()
 const char* TIniPropStorage::rawValue(const QByteArray& section, const QByteArray& key) const
 {
     flush();
+    parseIfStale();
     return m_parsed->ini.GetValue(section.constData(), key.constData(), nullptr);
 }
 

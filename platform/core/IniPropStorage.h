@@ -73,6 +73,7 @@ private:
     struct Parsed;
     void reparse() const;
     void flush() const;
+    void parseIfStale() const;
     void addEdit(Edit edit);
     QByteArray listSection(const QString& sectionSuffix) const;
     const char* rawValue(const QByteArray& section, const QByteArray& key) const;
@@ -82,5 +83,6 @@ private:
     mutable QByteArray m_text;   // the file as read, with the edits made so far
     mutable QList<Edit> m_edits; // writes not yet made to m_text
     bool m_canReplace = true;    // false after a failed read of an existing file
+    mutable bool m_parseStale = true;
     std::unique_ptr<Parsed> m_parsed;
 };
