@@ -1,6 +1,8 @@
 // Settings kept between runs, through the whole program and a real ./Quorvel.ini: start, change
 // the controls as a user would, close, start again.
 #include "ProgramFixture.h"
+#include "SpecialFiles.h"
+#include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void restoredRepeatPeriodInForce();
     void handWrittenFileSurvives();
     void settingsFileIsAFolder();
+    void settingsFileNotUsable_data();
+    void settingsFileNotUsable();
 };
 
 void TestPersistence::firstStartKeepsDesignValues()
@@ -316,6 +320,51 @@ void TestPersistence::settingsFileIsAFolder()
              QStringList{QStringLiteral("keep.txt")});
     QVERIFY(inside.open(QIODevice::ReadOnly));
     QCOMPARE(inside.readAll(), QByteArray("mine\n"));
+}
+
+void TestPersistence::settingsFileNotUsable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+    QTest::newRow("above the size bound") << "above the size bound";
+}
+
+// A FIFO in the settings file's place held start-up with no window; a link to /dev/zero filled
+// the memory; a huge file froze it. Each counts as no usable file: the window starts with its
+// design values, closes without a word, and what stands there is left as it was.
+void TestPersistence::settingsFileNotUsable()
+{
+    QFETCH(QString, kind);
+    ProgramFixture program;
+    const QString path = program.iniPath();
+    QByteArray big;
+    if (kind == QLatin1String("FIFO")) {
+        QVERIFY(makeFifo(path));
+    } else if (kind == QLatin1String("link to /dev/zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        big = "[MainForm]\nedCmd4_Text=from the big file\n";
+        big += QByteArray(16 * 1024 * 1024, ';') + "\n";
+        writeFile(path, big);
+    }
+    {
+        FifoRescue rescue(path);
+        program.start();
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(frmMain->size(), QSize(604, 580));
+        QCOMPARE(frmMain->ui.edCmd4->currentText(), QString());
+        frmMain->ui.edCmd4->setEditText(QStringLiteral("typed"));
+        program.stop();
+        QVERIFY2(!rescue.fired(), "blocked on the FIFO");
+    }
+    QVERIFY(program.errors.isEmpty() && program.messages.isEmpty());
+    if (kind == QLatin1String("FIFO"))
+        QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    else if (kind == QLatin1String("link to /dev/zero"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
+    else
+        QVERIFY(readFile(path) == big);
 }
 
 QTEST_MAIN(TestPersistence)
