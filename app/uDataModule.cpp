@@ -174,6 +174,7 @@ void TModuleMain::bindToMainWindow()
     connect(ui.listSensors, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Guard::guarded([&] { PopupMenu1->popup(frmMain->ui.listSensors->viewport()->mapToGlobal(pos)); });
     });
+    ui.imgScan->setRobotIcon(&ImageListNeato);
     ui.imgScan->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui.imgScan, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Guard::guarded([&] { PopupMenuScan->popup(frmMain->ui.imgScan->mapToGlobal(pos)); });

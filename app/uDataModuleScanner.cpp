@@ -1,17 +1,16 @@
-// The Scanner page, controller side: switching the laser scanner's rotation, fetching and drawing
-// one scan per tick, and saving the picture and the scan.
+// The Scanner page, controller side: switching the laser scanner's rotation, fetching one scan per
+// tick and handing its rows to the scan view, and saving the picture and the scan.
 #include "Dialogs.h"
 #include "Errors.h"
-#include "uArrayAsPHP.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
+#include "scanner/uScanView.h"
 #include "uScanRules.h"
 #include "ustrres.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QTimer>
 
 #include <optional>
@@ -64,41 +63,7 @@ void TModuleMain::actScanExecute()
 
 void TModuleMain::ShowScan(const QString& reply)
 {
-    TfrmMain& f = *frmMain;
-    const int W = f.ui.imgScan->width();
-    const int H = f.ui.imgScan->height();
-    if (f.ScanPicture.size() != QSize(W, H))
-        f.imgScanResize();
-    // A picture of no size (the window at its smallest) draws nothing; the readings still count,
-    // for the strip and for saving.
-    std::optional<QPainter> canvas;
-    if (!f.ScanPicture.isNull()) {
-        canvas.emplace(&f.ScanPicture);
-        canvas->setPen(f.ScanPenColour);
-        canvas->fillRect(0, 0, W, H, Qt::white);
-        f.DrawScanGrid(*canvas, W / 2, H / 2, W, H, Qt::black);
-        // 10 px to the left but 16 up: the icon's centre sits 6 px right of the picture's centre.
-        ImageListNeato.draw(*canvas, W / 2 - 10, H / 2 - 16, 0);
-        f.DrawPoint(*canvas, W / 2, H / 2, QColor(255, 0, 0), ScanRules::kDotRadius);
-    }
-    for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
-        const std::optional<ScanRules::Row> row = ScanRules::readLine(line);
-        if (!row)
-            continue;
-        if (canvas) {
-            if (const auto dot = ScanRules::dotOf(W / 2, H / 2, row->angle, row->distance))
-                f.DrawPoint(*canvas, dot->x(), dot->y(),
-                            row->weak ? ScanRules::kWeakDotColour : ScanRules::kDotColour, ScanRules::kDotRadius);
-        }
-        f.ScanByAngle[size_t(row->angle)] = row->fields;
-    }
-    if (canvas) {
-        f.ScanPenColour = canvas->pen().color();
-        canvas.reset();
-    }
-    f.ui.imgScan->update();
-    // At once, so that the state wedges cover the dots before the next scan.
-    f.ui.paintSpectre->repaint();
+    frmMain->ui.imgScan->ShowScan(ScanRules::readScan(reply));
 }
 
 void TModuleMain::mnSavePictureClick()
@@ -106,7 +71,7 @@ void TModuleMain::mnSavePictureClick()
     QString name = QStringLiteral("scan.png");
     if (!Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), name))
         return;
-    if (!frmMain->ScanPicture.save(name, "PNG"))
+    if (!frmMain->ui.imgScan->shownPicture().save(name, "PNG"))
         throw EQuorvelError(ustrres::errorwritepicture().arg(name));
 }
 
@@ -116,7 +81,7 @@ void TModuleMain::mnSaveScanClick()
     if (!Dialogs::saveFile(QStringLiteral("CSV|*.csv|ALL|*.*"), QStringLiteral("."), name))
         return;
     QFile file(name);
-    const QByteArray bytes = ScanRules::csvOf(frmMain->ScanByAngle).toLatin1();
+    const QByteArray bytes = ScanRules::csvOf(frmMain->ui.imgScan->ScanByAngle()).toLatin1();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
         throw EQuorvelError(ustrres::errorwritescan().arg(name, file.errorString()));

@@ -69,7 +69,17 @@ std::optional<Row> readLine(const QString& line)
     if (!ok)
         return std::nullopt;
     const Distance d = distanceOf(distance);
-    return Row{angle, d.mm, d.weak, fields};
+    return Row{angle, d.mm, d.weak, intOr(fields[2], 0), fields[3] != QLatin1String("0"), fields};
+}
+
+QList<Row> readScan(const QString& reply)
+{
+    QList<Row> rows;
+    for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
+        if (std::optional<Row> row = readLine(line))
+            rows.append(std::move(*row));
+    }
+    return rows;
 }
 
 std::optional<QPoint> dotOf(int cx, int cy, int angle, int distanceMm)
@@ -94,16 +104,16 @@ int distanceLevel(int distanceMm)
     return int(std::trunc(MapRange(150, 6000, 255, 0, distanceMm)));
 }
 
-QList<Cell> cellsOf(const ArrOfStr& slot)
+QList<Cell> cellsOf(const std::optional<Row>& reading)
 {
     static const QColor maroon(128, 0, 0);
     static const QColor red(255, 0, 0);
-    if (slot.size() != 4)
+    if (!reading)
         return {Cell{kFullLength, maroon, maroon}};
-    if (slot[3] != QLatin1String("0"))
+    if (reading->error)
         return {Cell{kFullLength, red, red}};
-    const int d = distanceOf(intOr(slot[1], 0)).mm;
-    const int n = intOr(slot[2], 0);
+    const int d = reading->distance;
+    const int n = reading->intensity;
     QList<Cell> cells;
     if (n > 0)
         cells.append(Cell{d / kMmPerPixel, QColor(0, 0, intensityLevel(n)), std::nullopt});
@@ -133,12 +143,12 @@ QPoint wedgePoint(int cx, int cy, int length, int angle)
     return QPoint(roundHalfEven(cx + len * std::cos(theta)), roundHalfEven(cy - len * std::sin(theta)));
 }
 
-QString csvOf(const std::array<ArrOfStr, kAngles>& scan)
+QString csvOf(const Readings& scan)
 {
     QString out = QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n");
-    for (const ArrOfStr& slot : scan) {
-        if (slot.size() == 4)
-            out += slot.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    for (const std::optional<Row>& reading : scan) {
+        if (reading)
+            out += reading->fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return out;
 }

@@ -43,21 +43,29 @@ Distance distanceOf(int raw);
 // Rounds to the nearest integer, halves to even; values beyond the int range are held at its ends.
 int roundHalfEven(double value);
 
-// One data line of a scan reply: the angle it stands for, its distance in millimetres (weak flag
-// taken off), whether the weak flag was set, and the four fields as written (angle, distance,
-// intensity, error code).
+// One data line of a scan reply, read once: the angle it stands for, its distance in millimetres
+// (weak flag taken off), whether the weak flag was set, its intensity (0 when not a number),
+// whether its error code is anything but the text "0", and the four fields as written (angle,
+// distance, intensity, error code).
 struct Row
 {
     int angle = 0;
     int distance = 0;
     bool weak = false;
+    int intensity = 0;
+    bool error = false;
     ArrOfStr fields;
 };
+
+// The latest reading of each whole degree; empty until a line for that angle arrives.
+using Readings = std::array<std::optional<Row>, kAngles>;
 
 // Reads one line of a scan reply. Lines that are no data (a column title, the rotation speed,
 // empty lines, a wrong number of fields, an angle outside 0..359 or a distance that is not an
 // integer) give nothing.
 std::optional<Row> readLine(const QString& line);
+// The data lines of a whole reply (cut at CR LF), in the order received.
+QList<Row> readScan(const QString& reply);
 
 // Where the dot of a reading lands on a picture centred at (cx, cy): angle 0 to the right,
 // counter-clockwise, 20 mm per pixel. Nothing when the distance is not positive.
@@ -73,11 +81,11 @@ struct Cell
     bool operator==(const Cell&) const = default;
 };
 
-// What column i of the strip paints from the slot stored for its angle, in painting order:
-// maroon both halves for a slot without four fields, red both halves for an error code other
-// than the text "0", otherwise blue from the intensity (when positive), then green from the
-// distance (when positive; a weak one by its millimetres). A reading with neither paints nothing.
-QList<Cell> cellsOf(const ArrOfStr& slot);
+// What column i of the strip paints from the reading stored for its angle, in painting order:
+// maroon both halves for no reading, red both halves for an error code other than the text "0",
+// otherwise blue from the intensity (when positive), then green from the distance (when
+// positive; a weak one by its millimetres). A reading with neither paints nothing.
+QList<Cell> cellsOf(const std::optional<Row>& reading);
 
 // Blue level of an intensity and green level of a distance in millimetres.
 int intensityLevel(int intensity);
@@ -98,8 +106,8 @@ std::optional<int> tickOf(int angle, int stripWidth);
 // The far corner of the wedge edge at angle degrees, length pixels from (cx, cy).
 QPoint wedgePoint(int cx, int cy, int length, int angle);
 
-// The 360 slots as the robot's own table: its column title line, then one line
-// "angle,distance,intensity,error" per filled slot, CR LF after each.
-QString csvOf(const std::array<ArrOfStr, kAngles>& scan);
+// The readings as the robot's own table: its column title line, then one line
+// "angle,distance,intensity,error" as the robot wrote it per angle read, CR LF after each.
+QString csvOf(const Readings& scan);
 
 } // namespace ScanRules

@@ -1,6 +1,6 @@
 // How long one scan takes to show once its reply is in: reading the 360 lines, drawing the
-// picture (frame, rings, axes, icon, dots) and repainting the strip, as the scanner page does
-// twice a second. Measured on the real window (offscreen), with a real robot's scan reply, at the
+// picture (frame, rings, axes, icon, dots), repainting the strip, and the view's painting of the
+// picture (with the "Show state" wedges over it when on), as the scanner page does twice a second. Measured on the real window (offscreen), with a real robot's scan reply, at the
 // picture's design size 600 x 504 and at 1600 x 1200, with and without the "Show state" wedges.
 // Figures are medians over the runs, in ms and as a share of the 500 ms scan tick.
 // Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs]   (default 200)
@@ -81,6 +81,8 @@ int main(int argc, char** argv)
                 QElapsedTimer t;
                 t.start();
                 ModuleMain->ShowScan(reply);
+                // The view paints the picture and, when shown, the wedges over it.
+                frmMain->ui.imgScan->repaint();
                 const double elapsed = t.nsecsElapsed() / 1e6;
                 if (i >= 5) // the first runs warm caches and allocate the picture
                     ms.push_back(elapsed);

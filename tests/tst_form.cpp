@@ -180,8 +180,8 @@ void TestForm::controls_data()
     row("chkScanLDS", cb, "Scan LDS", any, 11, false, true, Qt::Unchecked);
     row("chRemoteControl", cb, "Remote Control (push arrows)", any, 11, false, true, Qt::Unchecked);
     row("chDrawRadialState", cb, "Show state", any, 11, false, true, Qt::Unchecked);
-    row("paintSpectre", "QWidget", QString(), {598, 17});
-    row("imgScan", lb, QString(), {600, 504});
+    row("paintSpectre", "TSpectreStrip", QString(), {598, 17});
+    row("imgScan", "TScanView", QString(), {600, 504});
     // Motors.
     row("ScrollBox3", "QScrollArea", QString());
     row("lbWarning", lb, "WARNING: Rotate the robot so the wheels are facing up before enable wheels motor!",

@@ -3,6 +3,7 @@
 // window loses the focus (which leaves test mode on while the scanner turns); the scan follows
 // the simulated robot as it is driven.
 #include "PageSession.h"
+#include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -286,7 +287,7 @@ void TestMotors::endingRemoteControlWhileScanning()
     QVERIFY(ui.chkScanLDS->isChecked());
     ModuleMain->TimerScanTimer();
     int measured = 0;
-    for (const ArrOfStr& slot : frmMain->ScanByAngle)
+    for (const ArrOfStr& slot : scanSlots())
         measured += slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
     QVERIFY2(measured > 250, QByteArray::number(measured).constData());
 }
@@ -302,7 +303,7 @@ void TestMotors::drivingMovesTheScan()
         ModuleMain->TimerScanTimer();
         QList<int> good;
         for (int a : {358, 359, 0, 1, 2}) {
-            const ArrOfStr& slot = frmMain->ScanByAngle[size_t(a)];
+            const ArrOfStr& slot = scanSlot(a);
             if (slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0 && slot[1].toInt() < 0x4000)
                 good << slot[1].toInt();
         }

@@ -43,7 +43,7 @@ const QStringList kGreeting = {QStringLiteral("GetVersion"), QStringLiteral("Get
 int measuredSlots()
 {
     int measured = 0;
-    for (const ArrOfStr& slot : frmMain->ScanByAngle)
+    for (const ArrOfStr& slot : scanSlots())
         measured += slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
     return measured;
 }
@@ -172,14 +172,14 @@ void TestScanner::scansTheSimulatorsRoom()
     QCOMPARE(s.sent(), QStringList{"GetLDSScan"});
     int measured = 0;
     for (int a = 0; a < 360; ++a) {
-        const ArrOfStr& slot = frmMain->ScanByAngle[size_t(a)];
+        const ArrOfStr& slot = scanSlot(a);
         QCOMPARE(slot.size(), 4);
         QCOMPARE(slot[0], QString::number(a));
         measured += slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
     }
     QVERIFY2(measured > 250, QByteArray::number(measured).constData());
 
-    const QImage& pic = frmMain->ScanPicture;
+    const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
     const int cx = pic.width() / 2, cy = pic.height() / 2;
     QCOMPARE(at(pic, cx, cy), kRed);
@@ -194,7 +194,7 @@ void TestScanner::scansTheSimulatorsRoom()
     const QImage st = strip();
     for (int a = 0; a < 360; ++a)
         QVERIFY(at(st, columnPoint(a, true).x(), columnPoint(a, true).y()) != kMaroon ||
-                frmMain->ScanByAngle[size_t(a)][3] != QLatin1String("0"));
+                scanSlot(a)[3] != QLatin1String("0"));
 
     // Rotation off: the timer stops and the simulator's still scanner would give zero rows.
     clickBox(frmMain->ui.chkScanLDS);
@@ -206,7 +206,7 @@ void TestScanner::picturePixels()
     PageSession s;
     QVERIFY(s.start(false, 2));
     ModuleMain->ShowScan(kReply);
-    const QImage& pic = frmMain->ScanPicture;
+    const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     const int cx = pic.width() / 2, cy = pic.height() / 2;
     // 221 mm at 45 degrees: 11.05 px out, (7.8, 7.8) rounds to (8, 8), up and to the right.
     QCOMPARE(at(pic, cx + 8, cy - 8), kGreen);
@@ -214,22 +214,22 @@ void TestScanner::picturePixels()
     QCOMPARE(at(pic, cx + 25, cy - 4), kGreen);
     // The line after the garbled one is drawn and stored; the garbled one is not.
     QCOMPARE(at(pic, cx + 43, cy - 26), kGreen);
-    QCOMPARE(frmMain->ScanByAngle[31], (ArrOfStr{"31", "1000", "70", "0"}));
-    QVERIFY(frmMain->ScanByAngle[30].isEmpty());
-    QCOMPARE(frmMain->ScanByAngle[90], (ArrOfStr{"90", "0", "0", "0"}));
+    QCOMPARE(scanSlot(31), (ArrOfStr{"31", "1000", "70", "0"}));
+    QVERIFY(scanSlot(30).isEmpty());
+    QCOMPARE(scanSlot(90), (ArrOfStr{"90", "0", "0", "0"}));
     // The weak echo at 200 degrees: 500 mm (25 px) out, in a colour of its own; stored as sent.
     QCOMPARE(at(pic, cx - 23, cy + 9), kOrange);
-    QCOMPARE(frmMain->ScanByAngle[200], (ArrOfStr{"200", "16884", "3", "0"}));
-    QCOMPARE(frmMain->ScanByAngle[250], (ArrOfStr{"250", "33268", "3", "0"}));
+    QCOMPARE(scanSlot(200), (ArrOfStr{"200", "16884", "3", "0"}));
+    QCOMPARE(scanSlot(250), (ArrOfStr{"250", "33268", "3", "0"}));
     QVERIFY(s.program.errors.isEmpty());
     // Rings 50 px apart: the 1 m ring crosses the horizontal axis 50 px left of the centre.
     QCOMPARE(at(pic, cx - 50, cy - 1) == kBlack || at(pic, cx - 51, cy - 1) == kBlack, true);
 
     // An empty reply (a time-out) redraws the frame only and keeps the slots.
     ModuleMain->ShowScan(QString());
-    QCOMPARE(at(frmMain->ScanPicture, cx + 25, cy - 4), kWhite);
-    QCOMPARE(at(frmMain->ScanPicture, cx, cy), kRed);
-    QCOMPARE(frmMain->ScanByAngle[45], (ArrOfStr{"45", "221", "1400", "0"}));
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 25, cy - 4), kWhite);
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx, cy), kRed);
+    QCOMPARE(scanSlot(45), (ArrOfStr{"45", "221", "1400", "0"}));
     // The icon with its top-left corner 10 px left of and 16 px above the centre, covered only by
     // the centre dot.
     const QImage icon = ModuleMain->ImageListNeato.image(0).convertToFormat(QImage::Format_RGB32);
@@ -237,7 +237,7 @@ void TestScanner::picturePixels()
         for (int x = 0; x < 32; ++x) {
             if (std::abs(x - 10) <= 2 && std::abs(y - 16) <= 2)
                 continue;
-            QCOMPARE(at(frmMain->ScanPicture, cx - 10 + x, cy - 16 + y), icon.pixelColor(x, y));
+            QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx - 10 + x, cy - 16 + y), icon.pixelColor(x, y));
         }
     }
 }
@@ -276,7 +276,8 @@ void TestScanner::stateWedges()
     QVERIFY(s.start(false, 2));
     frmMain->ui.chDrawRadialState->setChecked(true);
     ModuleMain->ShowScan(kReply);
-    const QImage& pic = frmMain->ScanPicture;
+    // The view paints the wedges over its picture.
+    const QImage pic = frmMain->ui.imgScan->grab().toImage();
     const int cx = pic.width() / 2, cy = pic.height() / 2;
     // Error at 10 degrees: a red wedge out to the 6 m ring.
     QCOMPARE(at(pic, cx + 197, cy - 36), kRed);
@@ -291,6 +292,16 @@ void TestScanner::stateWedges()
     QVERIFY(at(pic, cx - 215, cy + 81) != kBlack);
     // The missing slots make maroon wedges: 100 degrees, 200 px out.
     QCOMPARE(at(pic, cx - 36, cy - 197), kMaroon);
+    // "Save picture..." writes what the view shows, wedges and all.
+    s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("state.png"));
+    ModuleMain->mnSavePicture->trigger();
+    QCOMPARE(QImage(s.program.saveFileName).convertToFormat(QImage::Format_RGB32),
+             pic.convertToFormat(QImage::Format_RGB32));
+    // Cleared, the box takes the wedges off only with the next picture.
+    frmMain->ui.chDrawRadialState->setChecked(false);
+    QCOMPARE(at(frmMain->ui.imgScan->grab().toImage(), cx + 290, cy - 54), kRed);
+    ModuleMain->ShowScan(kReply);
+    QCOMPARE(at(frmMain->ui.imgScan->grab().toImage(), cx + 290, cy - 54), kWhite);
 }
 
 void TestScanner::maroonDiscBeforeTheFirstScan()
@@ -298,8 +309,7 @@ void TestScanner::maroonDiscBeforeTheFirstScan()
     PageSession s;
     QVERIFY(s.start(false, 2));
     frmMain->ui.chDrawRadialState->setChecked(true);
-    frmMain->ui.paintSpectre->repaint();
-    const QImage& pic = frmMain->ScanPicture;
+    const QImage pic = frmMain->ui.imgScan->grab().toImage();
     const int cx = pic.width() / 2, cy = pic.height() / 2;
     // Between the wedges' edges (drawn with the picture's black pen) the disc is maroon.
     for (int a : {0, 45, 120, 200, 315}) {
@@ -347,12 +357,12 @@ void TestScanner::blankedOnResizeAndOnEnteringThePage()
     PageSession s;
     QVERIFY(s.start(false, 2));
     ModuleMain->ShowScan(kReply);
-    int cx = frmMain->ScanPicture.width() / 2, cy = frmMain->ScanPicture.height() / 2;
-    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen);
+    int cx = frmMain->ui.imgScan->ScanPicture().width() / 2, cy = frmMain->ui.imgScan->ScanPicture().height() / 2;
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 8, cy - 8), kGreen);
 
     frmMain->resize(frmMain->width() + 40, frmMain->height() + 30);
     ProgramFixture::idle();
-    const QImage& pic = frmMain->ScanPicture;
+    const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
     cx = pic.width() / 2;
     cy = pic.height() / 2;
@@ -362,12 +372,12 @@ void TestScanner::blankedOnResizeAndOnEnteringThePage()
     QCOMPARE(at(pic, 0, cy), kGreen);
 
     ModuleMain->ShowScan(kReply);
-    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen);
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 8, cy - 8), kGreen);
     frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet1);
-    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kGreen); // leaving keeps it
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 8, cy - 8), kGreen); // leaving keeps it
     frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.tabScan);
-    QCOMPARE(at(frmMain->ScanPicture, cx + 8, cy - 8), kWhite);
-    QCOMPARE(at(frmMain->ScanPicture, cx, cy), kWhite);
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 8, cy - 8), kWhite);
+    QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx, cy), kWhite);
 }
 
 void TestScanner::weakEchoesOfARealScan()
@@ -379,7 +389,7 @@ void TestScanner::weakEchoesOfARealScan()
     const QString reply =
         fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
     ModuleMain->ShowScan(reply);
-    const QImage& pic = frmMain->ScanPicture;
+    const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     const int cx = pic.width() / 2, cy = pic.height() / 2;
     // 374 mm = 18.7 px at 37 degrees: (14.93, 11.25) -> (15, 11), over the plain (green) dot of
     // 36 degrees at the same place.
@@ -388,7 +398,7 @@ void TestScanner::weakEchoesOfARealScan()
     const QImage st = strip();
     for (int a : {31, 37})
         QCOMPARE(at(st, columnPoint(a, false).x(), columnPoint(a, false).y()), QColor(0, 245, 0));
-    QCOMPARE(frmMain->ScanByAngle[31], (ArrOfStr{"31", "16758", "33", "0"}));
+    QCOMPARE(scanSlot(31), (ArrOfStr{"31", "16758", "33", "0"}));
     // Saved as the robot sent it, flag and all.
     const QStringList saved = savedScan(s.program);
     QCOMPARE(saved.size(), 362);
@@ -410,7 +420,7 @@ void TestScanner::scanWhileThePictureHasNoSize()
     frmMain->resize(before.width(), 0);
     ProgramFixture::idle();
     QCOMPARE(frmMain->ui.imgScan->height(), 0);
-    QVERIFY(frmMain->ScanPicture.isNull());
+    QVERIFY(frmMain->ui.imgScan->ScanPicture().isNull());
 
     ModuleMain->TimerScanTimer();
     QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
@@ -420,7 +430,7 @@ void TestScanner::scanWhileThePictureHasNoSize()
     const QStringList saved = savedScan(s.program);
     QCOMPARE(saved.size(), 362);
     for (int a = 0; a < 360; ++a)
-        QCOMPARE(saved[a + 1], frmMain->ScanByAngle[size_t(a)].join(QLatin1Char(',')));
+        QCOMPARE(saved[a + 1], scanSlot(a).join(QLatin1Char(',')));
     QVERIFY(s.program.errors.isEmpty());
 
     // Given room again, the next scan draws the picture.
@@ -428,7 +438,7 @@ void TestScanner::scanWhileThePictureHasNoSize()
     ProgramFixture::idle();
     QVERIFY(frmMain->ui.imgScan->height() > 0);
     ModuleMain->TimerScanTimer();
-    const QImage& pic = frmMain->ScanPicture;
+    const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
     QCOMPARE(at(pic, pic.width() / 2, pic.height() / 2), kRed);
 }
@@ -452,8 +462,8 @@ void TestScanner::savesPictureAndScan()
     s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.png"));
     ModuleMain->mnSavePicture->trigger();
     const QImage saved(s.program.saveFileName);
-    QCOMPARE(saved.size(), frmMain->ScanPicture.size());
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), frmMain->ScanPicture.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(saved.size(), frmMain->ui.imgScan->ScanPicture().size());
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), frmMain->ui.imgScan->ScanPicture().convertToFormat(QImage::Format_RGB32));
 
     s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.csv"));
     ModuleMain->mnSaveScan->trigger();
@@ -463,7 +473,7 @@ void TestScanner::savesPictureAndScan()
     QCOMPARE(lines.size(), 362); // title, 360 rows, and the empty piece after the last line end
     QCOMPARE(lines[0], QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX"));
     for (int a = 0; a < 360; ++a)
-        QCOMPARE(lines[a + 1], frmMain->ScanByAngle[size_t(a)].join(QLatin1Char(',')));
+        QCOMPARE(lines[a + 1], scanSlot(a).join(QLatin1Char(',')));
 
     // A folder that cannot be written: the error dialog says so, the program goes on.
     s.program.saveFileName = QStringLiteral("/nonexistent-folder/room.csv");

@@ -199,7 +199,7 @@ void TestScanRules::realReplyWeakEchoesAreNear()
         QVERIFY(std::abs(rows[size_t(a)]->distance - 374) <= 4);
     }
     // Its strip column is that of a near echo: bright green, not the dark of a far one.
-    QCOMPARE(cellsOf(rows[31]->fields).last(), (Cell{18, std::nullopt, QColor(0, 245, 0)}));
+    QCOMPARE(cellsOf(rows[31]).last(), (Cell{18, std::nullopt, QColor(0, 245, 0)}));
 }
 
 void TestScanRules::dots_data()
@@ -235,41 +235,45 @@ void TestScanRules::dots()
 
 void TestScanRules::cells_data()
 {
-    QTest::addColumn<QStringList>("slot");
+    QTest::addColumn<QString>("line"); // the line the reading was read from; empty: none yet
     QTest::addColumn<QList<Cell>>("cells");
     const QColor maroon(128, 0, 0), red(255, 0, 0);
-    QTest::newRow("never filled") << QStringList{} << QList<Cell>{{300, maroon, maroon}};
+    QTest::newRow("never filled") << QString() << QList<Cell>{{300, maroon, maroon}};
     QTest::newRow("45: full blue, green 251")
-        << QStringList{"45", "221", "1400", "0"}
+        << QStringLiteral("45,221,1400,0")
         << QList<Cell>{{11, QColor(0, 0, 255), std::nullopt}, {11, std::nullopt, QColor(0, 251, 0)}};
-    QTest::newRow("90: nothing measured, nothing painted") << QStringList{"90", "0", "0", "0"} << QList<Cell>{};
-    QTest::newRow("10: error code") << QStringList{"10", "500", "80", "8035"} << QList<Cell>{{300, red, red}};
+    QTest::newRow("90: nothing measured, nothing painted") << QStringLiteral("90,0,0,0") << QList<Cell>{};
+    QTest::newRow("10: error code") << QStringLiteral("10,500,80,8035") << QList<Cell>{{300, red, red}};
     QTest::newRow("error code 00 is an error")
-        << QStringList{"11", "500", "80", "00"} << QList<Cell>{{300, red, red}};
+        << QStringLiteral("11,500,80,00") << QList<Cell>{{300, red, red}};
     QTest::newRow("far: black lower half")
-        << QStringList{"20", "6000", "70", "0"}
+        << QStringLiteral("20,6000,70,0")
         << QList<Cell>{{300, QColor(0, 0, 127), std::nullopt}, {300, std::nullopt, QColor(0, 0, 0)}};
     QTest::newRow("near: brightest green")
-        << QStringList{"21", "150", "0", "0"} << QList<Cell>{{7, std::nullopt, QColor(0, 255, 0)}};
+        << QStringLiteral("21,150,0,0") << QList<Cell>{{7, std::nullopt, QColor(0, 255, 0)}};
     QTest::newRow("0x8000 and above: long black wedge")
-        << QStringList{"22", "33268", "5", "0"}
+        << QStringLiteral("22,33268,5,0")
         << QList<Cell>{{1663, QColor(0, 0, 9), std::nullopt}, {1663, std::nullopt, QColor(0, 0, 0)}};
     QTest::newRow("weak flag: by its 500 mm")
-        << QStringList{"24", "16884", "5", "0"}
+        << QStringLiteral("24,16884,5,0")
         << QList<Cell>{{25, QColor(0, 0, 9), std::nullopt}, {25, std::nullopt, QColor(0, 239, 0)}};
     QTest::newRow("weak flag on 0 mm: intensity only")
-        << QStringList{"25", "16384", "5", "0"} << QList<Cell>{{0, QColor(0, 0, 9), std::nullopt}};
+        << QStringLiteral("25,16384,5,0") << QList<Cell>{{0, QColor(0, 0, 9), std::nullopt}};
     QTest::newRow("weak flag with an error code: red")
-        << QStringList{"26", "16884", "5", "8035"} << QList<Cell>{{300, red, red}};
-    QTest::newRow("letters read as 0")
-        << QStringList{"23", "abc", "x", "0"} << QList<Cell>{};
+        << QStringLiteral("26,16884,5,8035") << QList<Cell>{{300, red, red}};
+    // A distance in letters is no reading at all (see lines()); an intensity in letters reads 0.
+    QTest::newRow("intensity in letters read as 0") << QStringLiteral("23,0,x,0") << QList<Cell>{};
+    QTest::newRow("intensity in letters, a distance: green only")
+        << QStringLiteral("23,150,x,0") << QList<Cell>{{7, std::nullopt, QColor(0, 255, 0)}};
 }
 
 void TestScanRules::cells()
 {
-    QFETCH(QStringList, slot);
+    QFETCH(QString, line);
     QFETCH(QList<Cell>, cells);
-    QCOMPARE(cellsOf(slot), cells);
+    const std::optional<Row> reading = readLine(line);
+    QCOMPARE(reading.has_value(), !line.isEmpty());
+    QCOMPARE(cellsOf(reading), cells);
 }
 
 void TestScanRules::spans_data()
@@ -317,9 +321,9 @@ void TestScanRules::wedgeEdgesStayInRange()
 
 void TestScanRules::csvHasTheRobotsLayout()
 {
-    std::array<ArrOfStr, kAngles> scan;
-    scan[0] = {"0", "3686", "17", "0"};
-    scan[359] = {"359", "0", "0", "8035"};
+    Readings scan;
+    scan[0] = readLine(QStringLiteral("0,3686,17,0"));
+    scan[359] = readLine(QStringLiteral("359,0,0,8035"));
     QCOMPARE(csvOf(scan), QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"
                                           "0,3686,17,0\r\n"
                                           "359,0,0,8035\r\n"));

@@ -54,8 +54,6 @@ public:
         return findChild<Control*>(QLatin1String(prefix) + QString::number(slot));
     }
 
-    std::array<ArrOfStr, 360> ScanByAngle;
-
     TIniPropStorage IniPropStorage1;
 
     // The window's handlers, by page: each group lives in the file named above it.
@@ -82,19 +80,10 @@ public:
     void SensorSelection(int& top, int& bottom) const;
     void chSensorAutoClick();
 
-    // uFrmMainScanner.cpp: the scan picture and the strip.
-    // The bitmap imgScan shows, and the pen its canvas was last drawn with.
-    QImage ScanPicture;
-    QColor ScanPenColour = Qt::black;
-    void DrawPoint(QPainter& canvas, int x, int y, const QColor& colour, int radius);
-    void DrawScanGrid(QPainter& canvas, int cx, int cy, int width, int height, const QColor& colour);
-    void DrawSpectre(QPainter& canvas);
-    void DrawSpectreCell(QPainter& canvas, int a, int length, const std::optional<QColor>& top,
-                         const std::optional<QColor>& bottom);
-    void imgScanResize();
+    // uFrmMainScanner.cpp: the page around the scan view imgScan and its strip paintSpectre
+    // (ui/scanner/), which own the readings and the picture.
     void PageControl1Change();
     void PageControl1Changing();
-    void paintSpectrePaint();
 
     // uFrmMainMotors.cpp: motors and the remote control.
     void chLeftWheelChange();
@@ -178,7 +167,6 @@ private:
     QMetaObject::Connection m_scheduleSwitch;
 
     std::unique_ptr<KeyPreview> m_keyPreview;
-    QPainter* m_pictureCanvas = nullptr; // the picture's canvas while the strip paints its wedges
     bool m_settingsSaved = false;
 };
 

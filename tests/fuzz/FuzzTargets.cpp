@@ -136,7 +136,7 @@ void scanLines(const uint8_t* data, size_t size)
             continue;
         check(row->angle >= 0 && row->angle < ScanRules::kAngles, "a reading's angle is 0 to 359");
         ScanRules::dotOf(300, 252, row->angle, row->distance);
-        ScanRules::cellsOf(row->fields);
+        ScanRules::cellsOf(row);
     }
 }
 

@@ -88,6 +88,20 @@ QString sensorCell(int row, int column)
     return frmMain->ui.listSensors->model()->index(row, column).data().toString();
 }
 
+QStringList scanSlot(int a)
+{
+    const std::optional<ScanRules::Row>& reading = frmMain->ui.imgScan->ScanByAngle()[size_t(a)];
+    return reading ? reading->fields : QStringList();
+}
+
+QList<QStringList> scanSlots()
+{
+    QList<QStringList> all;
+    for (int a = 0; a < ScanRules::kAngles; ++a)
+        all << scanSlot(a);
+    return all;
+}
+
 void selectSensorRows(int first, int last)
 {
     const QAbstractItemModel* model = frmMain->ui.listSensors->model();

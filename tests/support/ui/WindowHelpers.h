@@ -42,3 +42,8 @@ int sensorRowCount();
 QString sensorCell(int row, int column);
 // Adds rows first..last (both columns) of the sensor grid to its selection.
 void selectSensorRows(int first, int last);
+
+// The fields of the reading the scan view keeps for angle a as the robot wrote them (empty
+// before one arrives), and those of all 360 angles.
+QStringList scanSlot(int a);
+QList<QStringList> scanSlots();
