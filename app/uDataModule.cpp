@@ -135,6 +135,12 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     mnPlot = PopupMenu1->addAction(QStringLiteral("Plot over time"));
     mnPlot->setObjectName(QStringLiteral("mnPlot"));
     connect(mnPlot, &QAction::triggered, this, Guard::wrap([this] { mnPlotClick(); }));
+    mnAddToPlot = PopupMenu1->addAction(QStringLiteral("Add to plot"));
+    mnAddToPlot->setObjectName(QStringLiteral("mnAddToPlot"));
+    connect(mnAddToPlot, &QAction::triggered, this, Guard::wrap([this] { mnAddToPlotClick(); }));
+    mnSaveSensors = PopupMenu1->addAction(QStringLiteral("Save sensors..."));
+    mnSaveSensors->setObjectName(QStringLiteral("mnSaveSensors"));
+    connect(mnSaveSensors, &QAction::triggered, this, Guard::wrap([this] { mnSaveSensorsClick(); }));
 
     // Repairers share scans when they ask for help: the picture as shown, the readings as a table.
     PopupMenuScan = new QMenu();

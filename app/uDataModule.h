@@ -4,6 +4,7 @@
 #include "ImageList.h"
 #include "NameValueList.h"
 #include "uDriveRules.h"
+#include "uSensorSnapshot.h"
 
 #include <QObject>
 #include <QString>
@@ -66,6 +67,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* mnCopy = nullptr;
     QAction* mnPlot = nullptr;
+    QAction* mnAddToPlot = nullptr;
+    QAction* mnSaveSensors = nullptr;
     QMenu* PopupMenuScan = nullptr; // the scan picture's: save what the Scanner page shows
     QAction* mnSavePicture = nullptr;
     QAction* mnSaveScan = nullptr;
@@ -106,8 +109,14 @@ public:
     void actSensorsExecute();
     void actCopySensorDataExecute();
     void mnCopyClick();
-    // Opens a plot window for the selected row (the first of a selection), fed by each refresh.
+    // Opens one plot window for the selected rows (at most six lines), fed by each refresh.
     void mnPlotClick();
+    // Adds the selected rows to the plot window in front, or opens one when none is open.
+    void mnAddToPlotClick();
+    // Writes the grid's lines with the time of their refresh to a CSV file the user chooses.
+    void mnSaveSensorsClick();
+    // When each grid line was last written by a refresh, for the sensor snapshot.
+    Sensors::RefreshTimes SensorRefreshTimes;
     void TimerSensorsTimer();
 
     // uDataModuleScanner.cpp: the laser scanner's rotation and its scans.

@@ -38,6 +38,9 @@ const Entry kEntries[] = {
     {"drivebackward", "Backward, %1 mm/s"},
     {"driveturningleft", "Turning left, %1 mm/s"},
     {"driveturningright", "Turning right, %1 mm/s"},
+    {"plotvalueaxis", "value"},
+    {"plotfull", "A plot holds at most six lines; the other rows were not added."},
+    {"errorwritesensors", "Cannot write the sensor list \"%1\": %2"},
 };
 
 QHash<QString, QString>& inForce()
@@ -96,6 +99,18 @@ QString plotsaveascsv()
 QString plotsavepicture()
 {
     return textOf("plotsavepicture");
+}
+QString plotvalueaxis()
+{
+    return textOf("plotvalueaxis");
+}
+QString plotfull()
+{
+    return textOf("plotfull");
+}
+QString errorwritesensors()
+{
+    return textOf("errorwritesensors");
 }
 
 QString errortext()

@@ -47,6 +47,11 @@ QString driveforward();
 QString drivebackward();
 QString driveturningleft();
 QString driveturningright();
+// The value axis of the lines whose names tell no unit; the message when a plot is full.
+QString plotvalueaxis();
+QString plotfull();
+// "Save sensors..." could not write its file ("%1" the file name, "%2" the reason).
+QString errorwritesensors();
 
 struct Entry
 {
