@@ -316,13 +316,15 @@ QRect plotGeometry(const QRect& mainFrame, const QRect& available, const QSize& 
     QRect r(x, mainFrame.top(), w, h);
     r.moveLeft(std::clamp(r.left(), available.left(), available.right() + 1 - w));
     r.moveTop(std::clamp(r.top(), available.top(), available.bottom() + 1 - h));
-    // Down and right, or down and left when the window sits at the right edge; the cascade
-    // starts over where the next step would leave the screen.
+    // Down and right; left at the screen's right edge, up at its bottom. The cascade starts
+    // over where the next step would leave the screen.
     const int right = available.right() - r.right(), left = r.left() - available.left();
+    const int down = available.bottom() - r.bottom(), up = r.top() - available.top();
     const int dx = right >= kStep || right >= left ? kStep : -kStep;
-    const int room = std::min(dx > 0 ? right : left, available.bottom() - r.bottom());
+    const int dy = down >= kStep || down >= up ? kStep : -kStep;
+    const int room = std::min(dx > 0 ? right : left, dy > 0 ? down : up);
     const int k = std::max(cascade, 0) % (room / kStep + 1);
-    r.translate(k * dx, k * kStep);
+    r.translate(k * dx, k * dy);
     return r;
 }
 

@@ -125,8 +125,8 @@ struct ReadoutLine
 QString readoutText(const QDateTime& opened, double seconds, const QList<ReadoutLine>& lines);
 
 // Where a new plot window goes: beside the main window (right of it, else left of it, else over
-// its right part), top edges level, the cascade-th window of several moved down and right (left
-// at the screen's right edge) by one step, and the whole frame inside the screen's available
+// its right part), top edges level, the cascade-th window of several moved down and right by one
+// step (left at the screen's right edge, up at its bottom), and the whole frame inside the screen's available
 // area, shrunk to it when larger.
 QRect plotGeometry(const QRect& mainFrame, const QRect& available, const QSize& frameSize, int cascade);
 

@@ -1,6 +1,7 @@
 // The sensor plot in the whole program against the simulator: the grid's menu opens a window for
-// the selected row, each refresh adds a point (the battery voltage falls while the vacuum runs),
-// the plot breaks while another page shows, and its CSV holds what was plotted.
+// the selected rows beside the main window, each refresh adds a point (the battery voltage falls
+// while the vacuum runs), the plot breaks while another page shows, "Add to plot" adds a row to
+// the plot in front, its CSV holds what was plotted; and "Save sensors..." writes the grid.
 #include "Dialogs.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
@@ -13,6 +14,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QScreen>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QValueAxis>
@@ -98,6 +100,8 @@ private Q_SLOTS:
     void menuOpensWindowForSelectedRow();
     void voltageFallsWhileVacuumRuns();
     void pauseWhileAnotherPageShows();
+    void addToPlotAndSaveTwoRows();
+    void saveSensorsSnapshot();
 };
 
 void TestPlot::menuOpensWindowForSelectedRow()
@@ -107,18 +111,24 @@ void TestPlot::menuOpensWindowForSelectedRow()
     ProgramFixture program(iniFor(sim.linkPath()));
     QVERIFY(connectProgram(program));
     const QList<QAction*> items = ModuleMain->PopupMenu1->actions();
-    QCOMPARE(items.size(), 2);
-    QCOMPARE(items.at(0), ModuleMain->mnCopy);
-    QCOMPARE(items.at(1), ModuleMain->mnPlot);
+    QCOMPARE(items, (QList<QAction*>{ModuleMain->mnCopy, ModuleMain->mnPlot, ModuleMain->mnAddToPlot,
+                                     ModuleMain->mnSaveSensors}));
     QCOMPARE(ModuleMain->mnPlot->text(), QStringLiteral("Plot over time"));
+    QCOMPARE(ModuleMain->mnAddToPlot->text(), QStringLiteral("Add to plot"));
+    QCOMPARE(ModuleMain->mnSaveSensors->text(), QStringLiteral("Save sensors..."));
 
-    // A selection of two rows plots its first.
+    // A selection of two rows plots both in one window, beside the main window on its screen.
     const int volts = rowOf(QStringLiteral("BatteryVoltageInmV"));
     QVERIFY(volts >= 0);
+    const QString next = grid()->item(volts + 1, 0)->text();
     QPointer<TfrmPlot> first = plotFromMenu(volts, volts + 1);
     QVERIFY(first);
-    QCOMPARE(first->windowTitle(), QStringLiteral("Quorvel - BatteryVoltageInmV"));
+    QCOMPARE(first->windowTitle(), QStringLiteral("Quorvel - BatteryVoltageInmV, ") + next);
+    QCOMPARE(first->sensorNames(), (QStringList{QStringLiteral("BatteryVoltageInmV"), next}));
     QVERIFY(first->isVisible() && first->isWindow());
+    const QRect screen = frmMain->screen()->availableGeometry();
+    QVERIFY(screen.contains(first->frameGeometry()));
+    QCOMPARE(first->screen(), frmMain->screen());
     QCOMPARE(first->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
 
@@ -126,13 +136,16 @@ void TestPlot::menuOpensWindowForSelectedRow()
     QPointer<TfrmPlot> second = plotFromMenu(fuel, fuel);
     QVERIFY(second && second != first);
     QCOMPARE(second->windowTitle(), QStringLiteral("Quorvel - FuelPercent"));
+    QVERIFY(screen.contains(second->frameGeometry()));
+    QVERIFY(second->frameGeometry() != first->frameGeometry());
 
     // Points come from the refresh; the plots send nothing of their own.
     const qsizetype sent = withoutClock(sim.loggedCommands()).size();
     refresh();
     refresh();
     QCOMPARE(withoutClock(sim.loggedCommands()).size(), sent + 10);
-    QCOMPARE(first->trace().size(), 2);
+    QCOMPARE(first->trace(0).size(), 2);
+    QCOMPARE(first->trace(1).size(), 2);
     QCOMPARE(second->trace().size(), 2);
     QCOMPARE(second->trace().points().back().value, sensorCell(fuel, 1).toDouble());
 
@@ -198,13 +211,17 @@ void TestPlot::voltageFallsWhileVacuumRuns()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), refreshes + 2); // the last line end leaves an empty piece
-    QCOMPARE(lines.first(), QByteArray("seconds,BatteryVoltageInmV"));
+    QCOMPARE(lines.first(), QByteArray("time,seconds,BatteryVoltageInmV"));
     QVERIFY(lines.last().isEmpty());
-    const QRegularExpression row(QStringLiteral("^[0-9]+\\.[0-9]{3},[0-9]+$"));
+    const QRegularExpression row(QStringLiteral(
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}[+-][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9]{3},[0-9]+$"));
     for (int i = 0; i < refreshes; ++i) {
         const QString line = QString::fromLatin1(lines.at(i + 1));
         QVERIFY2(row.match(line).hasMatch(), qPrintable(line));
-        QCOMPARE(line.section(u',', 1).toDouble(), v.at(i));
+        QCOMPARE(line.section(u',', 2).toDouble(), v.at(i));
+        // The clock time is the opening time plus the seconds.
+        const QDateTime at = QDateTime::fromString(line.section(u',', 0, 0), Qt::ISODateWithMs);
+        QCOMPARE(plot->openedAt().msecsTo(at), std::llround(line.section(u',', 1, 1).toDouble() * 1000));
     }
 }
 
@@ -236,6 +253,121 @@ void TestPlot::pauseWhileAnotherPageShows()
     for (const SensorPlot::Point& p : plot->trace().points())
         starts << p.startsSegment;
     QCOMPARE(starts, (QList<bool>{false, false, true, false}));
+}
+
+void TestPlot::addToPlotAndSaveTwoRows()
+{
+    // Numbers and times in the file stay as they are under a German locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath()));
+    QVERIFY(connectProgram(program));
+
+    // With no plot open, "Add to plot" opens one.
+    const int volts = rowOf(QStringLiteral("BatteryVoltageInmV"));
+    grid()->setRangeSelected(QTableWidgetSelectionRange(volts, 0, volts, 1), true);
+    ModuleMain->mnAddToPlot->trigger();
+    ProgramFixture::idle();
+    QCOMPARE(frmMain->findChildren<TfrmPlot*>().size(), 1);
+    TfrmPlot* older = frmMain->findChildren<TfrmPlot*>().first();
+    // The newest plot is in front, and a row goes to it.
+    TfrmPlot* plot = plotFromMenu(volts, volts);
+    QVERIFY(plot && plot != older);
+    QCOMPARE(TfrmPlot::front(), plot);
+    const int amps = rowOf(QStringLiteral("CurrentInmA"));
+    QVERIFY(amps >= 0);
+    grid()->clearSelection();
+    grid()->setRangeSelected(QTableWidgetSelectionRange(amps, 0, amps, 1), true);
+    ModuleMain->mnAddToPlot->trigger();
+    QCOMPARE(plot->sensorNames(), (QStringList{"BatteryVoltageInmV", "CurrentInmA"}));
+    QCOMPARE(older->sensorNames(), QStringList{"BatteryVoltageInmV"});
+    QCOMPARE(plot->legendTexts(), (QStringList{"BatteryVoltageInmV (mV)", "CurrentInmA (mA)"}));
+    QCOMPARE(plot->valueAxes().size(), 2);
+    // Again: nothing doubled.
+    ModuleMain->mnAddToPlot->trigger();
+    QCOMPARE(plot->lineCount(), 2);
+
+    refresh();
+    refresh();
+    QCOMPARE(plot->trace(0).size(), 2);
+    QCOMPARE(plot->trace(1).size(), 2);
+    QCOMPARE(plot->trace(1).points().back().value, grid()->item(amps, 1)->text().toDouble());
+
+    program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("two"));
+    plot->mnSaveCsv->trigger();
+    QCOMPARE(program.saveRequests.size(), 1);
+    QCOMPARE(program.saveRequests.first().fileName, QStringLiteral("BatteryVoltageInmV_CurrentInmA.csv"));
+    QFile csv(program.saveFileName + QStringLiteral(".csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QByteArray("time,seconds,BatteryVoltageInmV,CurrentInmA"));
+    const SensorPlot::Point& v = plot->trace(0).points().front();
+    const SensorPlot::Point& a = plot->trace(1).points().front();
+    QCOMPARE(v.seconds, a.seconds);
+    const QString time = SensorPlot::isoTime(SensorPlot::clockTimeOf(plot->openedAt(), v.seconds));
+    QCOMPARE(QString::fromLatin1(lines.at(1)), QStringLiteral("%1,%2,%3,%4")
+                                                   .arg(time, QString::number(v.seconds, 'f', 3).replace(u',', u'.'))
+                                                   .arg(qint64(v.value))
+                                                   .arg(qint64(a.value)));
+
+    // A plot full of rows takes no more and says so.
+    grid()->clearSelection();
+    const int fuel = rowOf(QStringLiteral("FuelPercent"));
+    grid()->setRangeSelected(QTableWidgetSelectionRange(fuel, 0, fuel + 5, 1), true);
+    ModuleMain->mnAddToPlot->trigger();
+    QCOMPARE(plot->lineCount(), SensorPlot::kMaxLines);
+    QCOMPARE(program.messages, QStringList{"A plot holds at most six lines; the other rows were not added."});
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestPlot::saveSensorsSnapshot()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath()));
+    QVERIFY(connectProgram(program));
+    QTest::qWait(20);
+    const QDateTime before = QDateTime::currentDateTime();
+    refresh();
+    const QDateTime after = QDateTime::currentDateTime();
+
+    program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("snapshot"));
+    const qsizetype sent = withoutClock(sim.loggedCommands()).size();
+    ModuleMain->mnSaveSensors->trigger();
+    // Written from the grid: nothing asked of the robot.
+    QCOMPARE(withoutClock(sim.loggedCommands()).size(), sent);
+    QCOMPARE(program.saveRequests.size(), 1);
+    QCOMPARE(program.saveRequests.first().fileName, QStringLiteral("sensors.csv"));
+    QCOMPARE(program.saveRequests.first().filter, QStringLiteral("CSV|*.csv|ALL|*.*"));
+    QFile file(program.saveFileName + QStringLiteral(".csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.first(), QByteArray("name,value,time"));
+    QCOMPARE(lines.size(), grid()->rowCount() + 2);
+    for (int r = 0; r < grid()->rowCount(); ++r) {
+        const QList<QByteArray> fields = lines.at(r + 1).split(',');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(QString::fromUtf8(fields.at(0)), grid()->item(r, 0)->text());
+        QCOMPARE(QString::fromUtf8(fields.at(1)), grid()->item(r, 1)->text());
+        // Every row came from the last refresh.
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(fields.at(2)), Qt::ISODateWithMs);
+        QVERIFY2(at.isValid() && at >= before.addMSecs(-1) && at <= after.addMSecs(1), fields.at(2).constData());
+    }
+    // The simulator's own values, as its battery reports them.
+    QVERIFY(lines.contains("FuelPercent," + grid()->item(rowOf(QStringLiteral("FuelPercent")), 1)->text().toLatin1() +
+                           ',' + lines.at(rowOf(QStringLiteral("FuelPercent")) + 1).split(',').at(2)));
+    QVERIFY(program.messages.isEmpty() && program.errors.isEmpty());
+
+    // A folder that cannot be written is reported, and no file appears.
+    program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("missing/snapshot.csv"));
+    ModuleMain->mnSaveSensors->trigger();
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY2(program.errors.first().startsWith(QStringLiteral("Cannot write the sensor list \"%1\"")
+                                                   .arg(program.saveFileName)),
+             qPrintable(program.errors.first()));
+    QVERIFY(!QFile::exists(program.saveFileName));
 }
 
 QTEST_MAIN(TestPlot)

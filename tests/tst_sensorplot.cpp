@@ -314,6 +314,8 @@ void TestSensorPlot::plotGeometryOnScreen_data()
         << QRect(200, -50, 900, 600) << screen << plot << 0 << QRect(1100, 0, 730, 460);
     QTest::newRow("main window at the bottom edge: moved up into the screen")
         << QRect(200, 800, 900, 600) << screen << plot << 0 << QRect(1100, 580, 730, 460);
+    QTest::newRow("at the bottom, cascade goes up")
+        << QRect(200, 800, 900, 600) << screen << plot << 1 << QRect(1132, 548, 730, 460);
     QTest::newRow("at the bottom, cascade starts over")
         << QRect(200, 800, 900, 600) << screen << plot << 3 << QRect(1100, 580, 730, 460);
     QTest::newRow("maximised main window") << screen << screen << plot << 2 << QRect(1126, 64, 730, 460);

@@ -402,8 +402,12 @@ bool TfrmPlot::addValue(const QString& valueText)
 
 bool TfrmPlot::addRefresh(const NameValueList& values)
 {
-    // One moment for the whole refresh, so that its values share a line of the CSV.
-    const double seconds = secondsSinceOpening();
+    return addRefreshAt(secondsSinceOpening(), values);
+}
+
+// One moment for the whole refresh, so that its values share a line of the CSV.
+bool TfrmPlot::addRefreshAt(double seconds, const NameValueList& values)
+{
     bool added = false;
     for (int i = 0; i < lineCount(); ++i) {
         if (const std::optional<QString> text = SensorPlot::rowValueIn(values, m_lines[size_t(i)]->name))

@@ -70,6 +70,7 @@ public:
     bool addValue(const QString& valueText);
     // One refresh's lines "Name=Value": each line's value, if they hold it, all at one moment.
     bool addRefresh(const NameValueList& values);
+    bool addRefreshAt(double seconds, const NameValueList& values);
     bool addValueAt(double seconds, const QString& valueText) { return addValueAt(0, seconds, valueText); }
     bool addValueAt(int line, double seconds, const QString& valueText);
     double secondsSinceOpening() const;
