@@ -120,7 +120,7 @@ void TestPlot::menuOpensWindowForSelectedRow()
     // A selection of two rows plots both in one window, beside the main window on its screen.
     const int volts = rowOf(QStringLiteral("BatteryVoltageInmV"));
     QVERIFY(volts >= 0);
-    const QString next = grid()->item(volts + 1, 0)->text();
+    const QString next = sensorCell(volts + 1, 0);
     QPointer<TfrmPlot> first = plotFromMenu(volts, volts + 1);
     QVERIFY(first);
     QCOMPARE(first->windowTitle(), QStringLiteral("Quorvel - BatteryVoltageInmV, ") + next);
@@ -266,7 +266,7 @@ void TestPlot::addToPlotAndSaveTwoRows()
 
     // With no plot open, "Add to plot" opens one.
     const int volts = rowOf(QStringLiteral("BatteryVoltageInmV"));
-    grid()->setRangeSelected(QTableWidgetSelectionRange(volts, 0, volts, 1), true);
+    selectSensorRows(volts, volts);
     ModuleMain->mnAddToPlot->trigger();
     ProgramFixture::idle();
     QCOMPARE(frmMain->findChildren<TfrmPlot*>().size(), 1);
@@ -278,7 +278,7 @@ void TestPlot::addToPlotAndSaveTwoRows()
     const int amps = rowOf(QStringLiteral("CurrentInmA"));
     QVERIFY(amps >= 0);
     grid()->clearSelection();
-    grid()->setRangeSelected(QTableWidgetSelectionRange(amps, 0, amps, 1), true);
+    selectSensorRows(amps, amps);
     ModuleMain->mnAddToPlot->trigger();
     QCOMPARE(plot->sensorNames(), (QStringList{"BatteryVoltageInmV", "CurrentInmA"}));
     QCOMPARE(older->sensorNames(), QStringList{"BatteryVoltageInmV"});
@@ -292,7 +292,7 @@ void TestPlot::addToPlotAndSaveTwoRows()
     refresh();
     QCOMPARE(plot->trace(0).size(), 2);
     QCOMPARE(plot->trace(1).size(), 2);
-    QCOMPARE(plot->trace(1).points().back().value, grid()->item(amps, 1)->text().toDouble());
+    QCOMPARE(plot->trace(1).points().back().value, sensorCell(amps, 1).toDouble());
 
     program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("two"));
     plot->mnSaveCsv->trigger();
@@ -315,7 +315,7 @@ void TestPlot::addToPlotAndSaveTwoRows()
     // A plot full of rows takes no more and says so.
     grid()->clearSelection();
     const int fuel = rowOf(QStringLiteral("FuelPercent"));
-    grid()->setRangeSelected(QTableWidgetSelectionRange(fuel, 0, fuel + 5, 1), true);
+    selectSensorRows(fuel, fuel + 5);
     ModuleMain->mnAddToPlot->trigger();
     QCOMPARE(plot->lineCount(), SensorPlot::kMaxLines);
     QCOMPARE(program.messages, QStringList{"A plot holds at most six lines; the other rows were not added."});
@@ -345,18 +345,18 @@ void TestPlot::saveSensorsSnapshot()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.first(), QByteArray("name,value,time"));
-    QCOMPARE(lines.size(), grid()->rowCount() + 2);
-    for (int r = 0; r < grid()->rowCount(); ++r) {
+    QCOMPARE(lines.size(), sensorRowCount() + 2);
+    for (int r = 0; r < sensorRowCount(); ++r) {
         const QList<QByteArray> fields = lines.at(r + 1).split(',');
         QCOMPARE(fields.size(), 3);
-        QCOMPARE(QString::fromUtf8(fields.at(0)), grid()->item(r, 0)->text());
-        QCOMPARE(QString::fromUtf8(fields.at(1)), grid()->item(r, 1)->text());
+        QCOMPARE(QString::fromUtf8(fields.at(0)), sensorCell(r, 0));
+        QCOMPARE(QString::fromUtf8(fields.at(1)), sensorCell(r, 1));
         // Every row came from the last refresh.
         const QDateTime at = QDateTime::fromString(QString::fromLatin1(fields.at(2)), Qt::ISODateWithMs);
         QVERIFY2(at.isValid() && at >= before.addMSecs(-1) && at <= after.addMSecs(1), fields.at(2).constData());
     }
     // The simulator's own values, as its battery reports them.
-    QVERIFY(lines.contains("FuelPercent," + grid()->item(rowOf(QStringLiteral("FuelPercent")), 1)->text().toLatin1() +
+    QVERIFY(lines.contains("FuelPercent," + sensorCell(rowOf(QStringLiteral("FuelPercent")), 1).toLatin1() +
                            ',' + lines.at(rowOf(QStringLiteral("FuelPercent")) + 1).split(',').at(2)));
     QVERIFY(program.messages.isEmpty() && program.errors.isEmpty());
 

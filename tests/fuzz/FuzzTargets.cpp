@@ -13,6 +13,7 @@
 #include "uScanRules.h"
 #include "uSchedule.h"
 #include "uSensorPlot.h"
+#include "uSensorSnapshot.h"
 #include "uSensors.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <atomic>
@@ -495,8 +497,19 @@ void plotValues(const uint8_t* data, size_t size)
     check(trace.size() <= SensorPlot::kMaxPoints, "a plot keeps at most its points");
     for (const SensorPlot::Point& p : trace.points())
         check(p.value >= trace.minValue() && p.value <= trace.maxValue(), "the range holds every point");
-    const QByteArray csv = trace.csv(lines.value(0));
+    const QDateTime opened = QDateTime::fromMSecsSinceEpoch(0, QTimeZone(3600));
+    const QByteArray csv = SensorPlot::csv(opened, {{lines.value(0), &trace}});
     check(csv.count('\n') >= trace.size() + 1, "the CSV holds a line per point");
+    // The same trace twice: the same moments, so one line each.
+    const QByteArray both = SensorPlot::csv(opened, {{lines.value(0), &trace}, {lines.value(1), &trace}});
+    check(both.count('\n') == csv.count('\n'), "two lines of one moment share a CSV line");
+    for (const SensorPlot::Point& p : trace.points())
+        check(trace.valueAt(p.seconds).has_value(), "a point's own time has a value");
+    for (int i = 0; i < list.count(); ++i)
+        check(SensorPlot::unitOf(list.name(i)).size() <= 3, "a unit is a short suffix's");
+    Sensors::RefreshTimes times;
+    times.note(list, opened);
+    check(Sensors::snapshotCsv(list, times).count('\n') >= list.count() + 1, "the snapshot holds a line per row");
 }
 
 // The first line as a language box text and a code, the rest as command line arguments and,
