@@ -6,6 +6,7 @@
 
 #include "ustrres.h"
 #include <QTime>
+#include <QUrl>
 
 #include <cmath>
 
@@ -14,6 +15,21 @@ namespace ConnectText {
 bool isTcpAddress(const QString& text)
 {
     return Text::equalsAsciiCaseless(QStringView(text).left(4), u"TCP:");
+}
+
+bool isWebSocketAddress(const QString& text)
+{
+    return Text::equalsAsciiCaseless(QStringView(text).left(5), u"ws://");
+}
+
+QString webSocketUrl(const QString& text)
+{
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return text; // refused by the transport, with its own message
+    if (url.port() < 0)
+        url.setPort(kDefaultWsPort);
+    return url.toString();
 }
 
 void splitTcpAddress(const QString& text, QString& host, quint16& port)

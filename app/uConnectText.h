@@ -9,11 +9,18 @@ namespace ConnectText {
 
 // The bridge's port when the address names none.
 constexpr quint16 kDefaultTcpPort = 21;
+// A WiFi serial-to-WebSocket bridge's port when the address names none.
+constexpr quint16 kDefaultWsPort = 81;
 // A battery at this voltage or above is good enough for the recovery steps.
 constexpr double kGoodBatteryVolts = 12.0;
 
 // True when text names a TCP bridge: its first four characters, upper-cased, are "TCP:".
 bool isTcpAddress(const QString& text);
+// True when text names a WebSocket bridge: it starts with "ws://" (letters in any case). Such a
+// text is never a serial device, whatever the auto-detect box says.
+bool isWebSocketAddress(const QString& text);
+// The address a "ws://host[:port][/path]" text stands for, port 81 when it names none.
+QString webSocketUrl(const QString& text);
 // Splits a "TCP:" address: host up to the next ":" after the prefix, port after it; 21 when
 // the port is missing or not an integer; only the low 16 bits of a larger number count.
 void splitTcpAddress(const QString& text, QString& host, quint16& port);

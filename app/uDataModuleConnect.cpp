@@ -16,7 +16,14 @@ void TModuleMain::actConnectExecute()
     auto& ui = frmMain->ui;
     const QString text = ui.textComPortN->currentText();
 
-    if (!ui.chAutoDetectPort->isChecked() && ConnectText::isTcpAddress(text)) {
+    if (ConnectText::isWebSocketAddress(text)) {
+        try {
+            RobotConnect->ConnectWebSocket(ConnectText::webSocketUrl(text));
+        } catch (const ETransportError& e) {
+            Dialogs::showMessage(ConnectText::openFailureMessage(text, e));
+            return;
+        }
+    } else if (!ui.chAutoDetectPort->isChecked() && ConnectText::isTcpAddress(text)) {
         QString host;
         quint16 port = ConnectText::kDefaultTcpPort;
         ConnectText::splitTcpAddress(text, host, port);

@@ -4,12 +4,14 @@
 #include "Errors.h"
 #include "TcpBlockSocket.h"
 #include "TextHelpers.h"
+#include "WsBlockSocket.h"
 #include "uNeatoRobot.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -31,6 +33,8 @@ void TRobotConnect::Init()
     Tcp->setSendTimeout(tcpTimeoutMs);
     Tcp->setRecvTimeout(tcpTimeoutMs);
     Serial = new BlockSerial;
+    Ws = new WsBlockSocket;
+    Ws->setSendTimeout(tcpTimeoutMs);
 }
 
 void TRobotConnect::FreeTransports()
@@ -39,6 +43,8 @@ void TRobotConnect::FreeTransports()
     Serial = nullptr;
     delete Tcp;
     Tcp = nullptr;
+    delete Ws;
+    Ws = nullptr;
     // Destroying the transports closes them: nothing is connected any more.
     Connected = false;
 }
@@ -67,6 +73,14 @@ void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
 {
     Tcp->connectToHost(host, QString::number(port));
     TcpMode = true;
+    WsMode = false;
+}
+
+void TRobotConnect::ConnectWebSocket(const QString& url)
+{
+    Ws->connectToUrl(QUrl(url));
+    WsMode = true;
+    TcpMode = false;
 }
 
 void TRobotConnect::ConnectSerial(const QString& portName)
@@ -81,6 +95,7 @@ void TRobotConnect::ConnectSerial(const QString& portName)
         throw;
     }
     TcpMode = false;
+    WsMode = false;
 }
 
 void TRobotConnect::Disconnect()
@@ -89,6 +104,8 @@ void TRobotConnect::Disconnect()
         Serial->close();
     if (Tcp)
         Tcp->close();
+    if (Ws)
+        Ws->close();
     Connected = false;
 }
 
@@ -125,7 +142,9 @@ QString TRobotConnect::SendCommand(const QString& command)
     trackTestMode(trimmed);
     // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.
     const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
-    const QString reply = TcpMode ? tcpExchange(commandLine) : SerialExchange(commandLine);
+    const QString reply = WsMode    ? wsExchange(commandLine)
+                          : TcpMode ? tcpExchange(commandLine)
+                                    : SerialExchange(commandLine);
     return finishReply(reply);
 }
 
@@ -176,6 +195,28 @@ QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
             }
             return chunk;
         });
+    return QString::fromLatin1(reply);
+}
+
+QString TRobotConnect::wsExchange(const QByteArray& commandLine)
+{
+    Ws->discardInput(); // as for the serial port
+    try {
+        // One text message per command, CR included, as the bridge hands it to the robot's UART.
+        Ws->sendString(commandLine);
+    } catch (const ETransportError&) {
+        Disconnect();
+        throw;
+    }
+    // The bridge cuts a reply into messages as its packets come: collected as the TCP stream is.
+    const QByteArray reply = collectReply(tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, [this](int waitMs) {
+        try {
+            return Ws->recvChunk(waitMs, ctrlZ);
+        } catch (const ETransportError&) {
+            Disconnect();
+            throw;
+        }
+    });
     return QString::fromLatin1(reply);
 }
 

@@ -7,9 +7,11 @@
 
 class BlockSerial;
 class TcpBlockSocket;
+class WsBlockSocket;
 class TRobotNeato;
 
-// The one link to the robot: a serial port or a TCP connection to a serial-to-network bridge,
+// The one link to the robot: a serial port, a TCP connection to a serial-to-network bridge or a
+// WebSocket to a WiFi serial bridge,
 // carrying one command line (ended by CR) for one reply (lines ended by CR LF, then Ctrl-Z).
 // Every command of every feature goes through SendCommand, which is why it also keeps the
 // robot model's TestMode in step with the "TestMode On" and "TestMode Off" it sends.
@@ -19,7 +21,9 @@ class TRobotConnect
 public:
     BlockSerial* Serial = nullptr;   // owned; created by Init, destroyed by FreeTransports
     TcpBlockSocket* Tcp = nullptr;   // owned; send and receive time-outs 250 ms
+    WsBlockSocket* Ws = nullptr;     // owned; a WebSocket whose messages carry the serial bytes
     bool TcpMode = false;            // the open connection is the TCP one
+    bool WsMode = false;             // the open connection is the WebSocket one
     bool Connected = false;          // set by the connect procedure, cleared by Disconnect
     bool Busy = false;               // SendCommand is running
     TRobotNeato* RobotRef = nullptr; // not owned; its TestMode follows the commands sent
@@ -42,6 +46,8 @@ public:
     // Both raise ETransportError (code, description) when the link cannot be opened.
     void ConnectTcp(const QString& host, quint16 port);
     void ConnectSerial(const QString& portName);
+    // url: ws://host[:port][/path]; the bridge's reply deadlines are those of TCP.
+    void ConnectWebSocket(const QString& url);
     void Disconnect();
 
     // One command, its reply (complete lines; empty when nothing was sent or nothing came).
@@ -71,6 +77,7 @@ public:
 
 private:
     QString tcpExchange(const QByteArray& commandLine);
+    QString wsExchange(const QByteArray& commandLine);
     // Collects one reply: complete lines until Ctrl-Z; past the deadline the link is closed and
     // the lines so far are the reply. readChunk(waitMs) gives what has arrived, never past a
     // Ctrl-Z, or nothing after waitMs (and raises when the link is gone).

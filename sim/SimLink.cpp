@@ -156,6 +156,13 @@ void SimLink::clientGone()
     m_lastWasCr = false;
 }
 
+void SimLink::commandFromBridge(const QByteArray& line)
+{
+    if (m_log)
+        m_log->write(line);
+    m_robot.reply(line);
+}
+
 void SimLink::hangUp()
 {
     if (!m_open)

@@ -54,6 +54,9 @@ protected:
     void hangUp();
     // Called by the subclass once its transport is really closed (the last reply delivered).
     void transportClosed();
+    // A command that a bridge in front of the robot sends by itself: the robot acts on it and
+    // logs it, its answer goes nowhere.
+    void commandFromBridge(const QByteArray& line);
 
     virtual void send(const QByteArray& bytes) = 0;
     // Starts closing; the subclass calls transportClosed() when done, possibly later.

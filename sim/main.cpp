@@ -1,10 +1,11 @@
-// quorvel-robot-sim: a robot that answers on a pseudo-terminal and on a TCP port, for trying the
+// quorvel-robot-sim: a robot that answers on a pseudo-terminal, a TCP port and a WebSocket port, for trying the
 // program without a robot and for the tests.
 #include "SimLink.h"
 #include "SimPtyLink.h"
 #include "SimRobot.h"
 #include "SimRoom.h"
 #include "SimTcpLink.h"
+#include "SimWsLink.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
         QStringLiteral(
             "A simulated robot vacuum on its service port: echoes each command line, answers it "
             "in the robot's formats with CR LF line ends and one Ctrl-Z.\n"
-            "When ready it prints one line per endpoint: \"pty /dev/pts/N\" and \"tcp 127.0.0.1:PORT\".\n"
+            "When ready it prints one line per endpoint: \"pty /dev/pts/N\", \"tcp 127.0.0.1:PORT\" and \"ws 127.0.0.1:PORT\".\n"
             "The scanner sees a ") +
         SimRoom::describe() +
         QStringLiteral(
@@ -68,6 +69,11 @@ int main(int argc, char* argv[])
          QStringLiteral("link")},
         {QStringLiteral("tcp"),
          QStringLiteral("Serve TCP on 127.0.0.1:<port>, one client at a time (0 = any free port)."),
+         QStringLiteral("port")},
+        {QStringLiteral("ws"),
+         QStringLiteral("Serve WebSocket on ws://127.0.0.1:<port> as a WiFi serial bridge does: replies in text "
+                        "messages of at most 1460 bytes, non-ASCII as \"_\", a new client drops the old one, "
+                        "\"TestMode Off\" sent to the robot when the client goes (0 = any free port)."),
          QStringLiteral("port")},
         {QStringLiteral("log"), QStringLiteral("Append every received command line to <file>."),
          QStringLiteral("file")},
@@ -100,8 +106,9 @@ int main(int argc, char* argv[])
 
     if (!parser.positionalArguments().isEmpty())
         usageError(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
-    if (!parser.isSet(QStringLiteral("pty")) && !parser.isSet(QStringLiteral("tcp")))
-        usageError(QStringLiteral("give --pty LINK, --tcp PORT or both (--help for more)"));
+    if (!parser.isSet(QStringLiteral("pty")) && !parser.isSet(QStringLiteral("tcp")) &&
+        !parser.isSet(QStringLiteral("ws")))
+        usageError(QStringLiteral("give --pty LINK, --tcp PORT, --ws PORT or several (--help for more)"));
 
     SimFaults faults;
     faults.silent = parser.isSet(QStringLiteral("silent"));
@@ -121,6 +128,7 @@ int main(int argc, char* argv[])
     }
 
     const int tcpPort = intOption(parser, QStringLiteral("tcp"), 0, 65535, 0);
+    const int wsPort = intOption(parser, QStringLiteral("ws"), 0, 65535, 0);
 
     SimCommandLog log;
     if (parser.isSet(QStringLiteral("log")) && !log.open(parser.value(QStringLiteral("log"))))
@@ -149,6 +157,7 @@ int main(int argc, char* argv[])
     QList<SimLink*> links;
     std::unique_ptr<SimPtyLink> pty;
     std::unique_ptr<SimTcpLink> tcp;
+    std::unique_ptr<SimWsLink> ws;
     QString error;
     if (parser.isSet(QStringLiteral("pty"))) {
         pty = std::make_unique<SimPtyLink>(robot, faults, &log);
@@ -163,6 +172,14 @@ int main(int argc, char* argv[])
             usageError(error);
         }
         links << tcp.get();
+    }
+    if (parser.isSet(QStringLiteral("ws"))) {
+        ws = std::make_unique<SimWsLink>(robot, faults, &log);
+        if (!ws->start(quint16(wsPort), &error)) {
+            pty.reset();
+            usageError(error);
+        }
+        links << ws.get();
     }
 
     // With every endpoint hung up there is nothing left to serve.
@@ -180,10 +197,13 @@ int main(int argc, char* argv[])
         std::printf("pty %s\n", qPrintable(pty->slavePath()));
     if (tcp)
         std::printf("tcp 127.0.0.1:%u\n", unsigned(tcp->port()));
+    if (ws)
+        std::printf("ws 127.0.0.1:%u\n", unsigned(ws->port()));
     std::fflush(stdout);
 
     const int rc = app.exec();
     pty.reset();
     tcp.reset();
+    ws.reset();
     return rc;
 }

@@ -1,8 +1,11 @@
-// Connecting from the Options page, over a pseudo-terminal and TCP, and every way it can fail;
+// Connecting from the Options page, over a pseudo-terminal, TCP and WebSocket (the simulator's
+// and a bridge of another make), and every way it can fail;
 // the battery warning, the robot clock and the recovery buttons that follow from it.
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "WindowHelpers.h"
+#include "WsBridge.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
@@ -10,6 +13,9 @@
 
 #include <QTcpServer>
 #include <QtTest>
+
+#include <csignal>
+#include <thread>
 
 namespace {
 
@@ -34,6 +40,7 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void connectTwiceAndDisconnectTwice();
+    void throughWsBridge();
     void batteryWarning_data();
     void batteryWarning();
     void dismissWarning_data();
@@ -55,6 +62,10 @@ void TestConnect::connects_data()
     // own command (one command late, the fuel gauge would read an empty reply).
     QTest::newRow("pty, Ctrl-Z tail") << "pty" << QStringList{QStringLiteral("--ctrlz-tail")};
     QTest::newRow("tcp, Ctrl-Z tail") << "tcp" << QStringList{QStringLiteral("--ctrlz-tail")};
+    // A WebSocket address is one whatever the auto-detect box says.
+    QTest::newRow("ws, auto detect on") << "ws" << QStringList{};
+    QTest::newRow("ws upper-case, auto detect off") << "ws-upper" << QStringList{};
+    QTest::newRow("ws, Ctrl-Z tail") << "ws" << QStringList{QStringLiteral("--ctrlz-tail")};
 }
 
 void TestConnect::connects()
@@ -68,14 +79,20 @@ void TestConnect::connects()
         port = QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort());
     else if (how == QLatin1String("tcp-lower"))
         port = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
-    ProgramFixture program(iniFor(port, how == QLatin1String("pty")));
+    else if (how == QLatin1String("ws"))
+        port = sim.wsUrl();
+    else if (how == QLatin1String("ws-upper"))
+        port = QStringLiteral("WS://127.0.0.1:%1").arg(sim.wsPort());
+    ProgramFixture program(iniFor(port, how == QLatin1String("pty") || how == QLatin1String("ws")));
     program.start();
     ModuleMain->TimerGetTime->stop();
 
     QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
     QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
     QVERIFY(RobotConnect->Connected);
-    QCOMPARE(RobotConnect->TcpMode, how != QLatin1String("pty"));
+    QCOMPARE(RobotConnect->TcpMode, how.startsWith(QLatin1String("tcp")));
+    QCOMPARE(RobotConnect->WsMode, how.startsWith(QLatin1String("ws")));
+    QCOMPARE(frmMain->ui.textComPortN->currentText(), port); // kept as typed
     QCOMPARE(withoutClock(sim.loggedCommands()).mid(0, kGreeting.size()), kGreeting);
 
     const QStringList version = frmMain->ui.textVersion->toPlainText().split(QLatin1Char('\n'));
@@ -126,6 +143,10 @@ void TestConnect::failures_data()
                                  << "Can't open port: TCP:127.0.0.1:CLOSED\rError: *";
     QTest::newRow("TCP unknown host") << "TCP:no-such-host.invalid:2167" << false
                                       << "Can't open port: TCP:no-such-host.invalid:2167\rError: *";
+    QTest::newRow("WebSocket refused") << "ws://127.0.0.1:CLOSED" << true
+                                       << "Can't open port: ws://127.0.0.1:CLOSED\rError: *";
+    QTest::newRow("WebSocket unknown host, no port") << "ws://no-such-host.invalid" << false
+                                                     << "Can't open port: ws://no-such-host.invalid\rError: *";
 }
 
 void TestConnect::failures()
@@ -179,6 +200,67 @@ void TestConnect::connectTwiceAndDisconnectTwice()
     ModuleMain->actDisconnectExecute();
     ModuleMain->actDisconnectExecute();
     QCOMPARE(withoutClock(sim.loggedCommands()), kGreeting + QStringList{QStringLiteral("TestMode Off")});
+}
+
+// A WiFi bridge of another make in front of the robot's serial port: the greeting and every
+// page's first exchange go through it; when it dies in the middle of a reply, one dialog, and
+// Connect works again once a bridge is back.
+void TestConnect::throughWsBridge()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--baud"), QStringLiteral("115200")}), qPrintable(sim.errorText()));
+    auto bridge = std::make_unique<WsBridge>();
+    QVERIFY2(bridge->start(sim.ptyDevice()), qPrintable(bridge->errorText()));
+    ProgramFixture program(iniFor(bridge->url(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+
+    clickButton(frmMain->ui.Button4);
+    QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(RobotConnect->WsMode);
+    QCOMPARE(withoutClock(sim.loggedCommands()).mid(0, kGreeting.size()), kGreeting);
+    QVERIFY(frmMain->ui.textVersion->toPlainText().startsWith(QStringLiteral("GetVersion")));
+    QVERIFY(frmMain->ui.barFuelPercent->value() > 0);
+
+    // The first exchange of each page, as its handler asks it.
+    const QString sensors = RobotConnect->SendCommand(QStringLiteral("GetAnalogSensors"));
+    QVERIFY2(sensors.startsWith(QStringLiteral("GetAnalogSensors\r\n")), qPrintable(sensors.left(40)));
+    QVERIFY(RobotConnect->SendCommand(QStringLiteral("TestMode On")).startsWith(QStringLiteral("TestMode On")));
+    const QString scan = RobotConnect->SendCommand(QStringLiteral("GetLDSScan"));
+    QVERIFY2(scan.count(QLatin1Char('\n')) >= 362, qPrintable(scan.left(80)));
+    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetMotors")).startsWith(QStringLiteral("GetMotors\r\n")));
+    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetLifeStatLog")).startsWith(QStringLiteral("GetLifeStatLog\r\n")));
+    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetTime")).startsWith(QStringLiteral("GetTime\r\n")));
+    QVERIFY(RobotConnect->Connected);
+
+    // The bridge dies while the console's scan is on its way (5 KB at 115200 baud: 0.45 s).
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet6);
+    const qint64 pid = bridge->processId();
+    std::thread killer([pid] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    const bool entered = enterCommand(4, QStringLiteral("GetLDSScan"));
+    killer.join();
+    QVERIFY(entered);
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY2(program.errors.first().startsWith(QStringLiteral("Communication error ")), qPrintable(program.errors.first()));
+    QVERIFY(!RobotConnect->Connected);
+    ProgramFixture::idle();
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(frmMain->ui.Button4->isEnabled());
+    QVERIFY(!frmMain->ui.Button5->isEnabled());
+
+    // A bridge again (a new port, as after a restart of the module): Connect goes through.
+    bridge = std::make_unique<WsBridge>();
+    QVERIFY2(bridge->start(sim.ptyDevice()), qPrintable(bridge->errorText()));
+    frmMain->ui.textComPortN->setEditText(bridge->url());
+    frmMain->ui.PageControl1->setCurrentIndex(0);
+    clickButton(frmMain->ui.Button4);
+    QVERIFY(RobotConnect->Connected);
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
 }
 
 void TestConnect::batteryWarning_data()

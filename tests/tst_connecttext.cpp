@@ -15,6 +15,8 @@ class TestConnectText : public QObject
 private Q_SLOTS:
     void tcpAddress_data();
     void tcpAddress();
+    void webSocketAddress_data();
+    void webSocketAddress();
     void openFailureMessage();
     void clockText_data();
     void clockText();
@@ -57,6 +59,32 @@ void TestConnectText::tcpAddress()
     ConnectText::splitTcpAddress(text, gotHost, gotPort);
     QCOMPARE(gotHost, host);
     QCOMPARE(int(gotPort), port);
+}
+
+void TestConnectText::webSocketAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isWs");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host only: port 81") << "ws://botvac.local" << true << "ws://botvac.local:81";
+    QTest::newRow("host and slash: port 81") << "ws://192.168.4.1/" << true << "ws://192.168.4.1:81/";
+    QTest::newRow("port given") << "ws://10.0.0.7:8081" << true << "ws://10.0.0.7:8081";
+    QTest::newRow("port and path") << "ws://10.0.0.7:82/serial" << true << "ws://10.0.0.7:82/serial";
+    QTest::newRow("path, no port") << "ws://robot/serial" << true << "ws://robot:81/serial";
+    QTest::newRow("upper-case scheme") << "WS://Robot" << true << "ws://robot:81";
+    QTest::newRow("blanks before") << " ws://robot" << false << QString();
+    QTest::newRow("TCP form") << "TCP:robot:81" << false << QString();
+    QTest::newRow("no slashes") << "ws:robot" << false << QString();
+}
+
+void TestConnectText::webSocketAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isWs);
+    QFETCH(QString, url);
+    QCOMPARE(ConnectText::isWebSocketAddress(text), isWs);
+    if (isWs)
+        QCOMPARE(ConnectText::webSocketUrl(text), url);
 }
 
 void TestConnectText::openFailureMessage()

@@ -1,12 +1,15 @@
-// The robot link against the simulator: over a real pseudo-terminal, over TCP, and through a
-// ser2net bridge from TCP to the simulator's pseudo-terminal.
+// The robot link against the simulator: over a real pseudo-terminal, over TCP, over WebSocket,
+// through a ser2net bridge from TCP to the simulator's pseudo-terminal, and through a WebSocket
+// bridge of another make (python3-websockets) in front of that pseudo-terminal.
 
 #include "BlockSerial.h"
 #include "Errors.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
+#include "WsBridge.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
+#include "WsBlockSocket.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -37,7 +40,8 @@ namespace {
 enum class Via
 {
     Pty,
-    Tcp
+    Tcp,
+    Ws
 };
 
 QString socketErrorName(int code)
@@ -67,6 +71,8 @@ struct Link
     {
         if (via == Via::Pty)
             connect.ConnectSerial(sim.linkPath());
+        else if (via == Via::Ws)
+            connect.ConnectWebSocket(sim.wsUrl());
         else
             connect.ConnectTcp(QStringLiteral("127.0.0.1"), sim.tcpPort());
         connect.Connected = true;
@@ -233,6 +239,9 @@ private slots:
     void exchange();
     void exchangeThroughSer2net();
     void ser2netKilledMidReply();
+    void exchangeThroughWsBridge();
+    void wsBridgeKilledMidReply();
+    void wsOneClientAndAsciiOnly();
     void blankCommandSendsLoneCr();
     void framing_data();
     void framing();
@@ -246,6 +255,7 @@ private slots:
     void hangUpClosesOnce();
     void connectFailuresRaise_data();
     void connectFailuresRaise();
+    void tcpCutReplyClosesAfterDeadline_data();
     void tcpCutReplyClosesAfterDeadline();
     void replyBounds_data();
     void replyBounds();
@@ -321,6 +331,7 @@ void TestLink::nothingSentUnlessConnected_data()
     QTest::addColumn<Via>("via");
     QTest::newRow("pty") << Via::Pty;
     QTest::newRow("tcp") << Via::Tcp;
+    QTest::newRow("ws") << Via::Ws;
 }
 
 void TestLink::nothingSentUnlessConnected()
@@ -352,6 +363,10 @@ void TestLink::exchange_data()
     // Each reply still belongs to its own command when the robot adds CR LF, Ctrl-Z to its end.
     QTest::newRow("pty, Ctrl-Z tail") << Via::Pty << QStringList{QStringLiteral("--ctrlz-tail")};
     QTest::newRow("tcp, Ctrl-Z tail") << Via::Tcp << QStringList{QStringLiteral("--ctrlz-tail")};
+    // The bridge cuts the scan into messages of 1460 bytes: one reply all the same.
+    QTest::newRow("ws") << Via::Ws << QStringList{};
+    QTest::newRow("ws, Ctrl-Z tail") << Via::Ws << QStringList{QStringLiteral("--ctrlz-tail")};
+    QTest::newRow("ws, paced as 57600 baud") << Via::Ws << QStringList{QStringLiteral("--baud"), QStringLiteral("57600")};
 }
 
 // The replies the program reads, framed as the robot frames them, on both transports.
@@ -438,6 +453,90 @@ void TestLink::ser2netKilledMidReply()
     QCOMPARE(link.connect.SendCommand(QStringLiteral("GetVersion")), QString());
 }
 
+// A WiFi bridge of another make in front of the robot's serial port.
+void TestLink::exchangeThroughWsBridge()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    WsBridge bridge;
+    QVERIFY2(bridge.start(sim.ptyDevice()), qPrintable(bridge.errorText()));
+    Link link;
+    link.connect.ConnectWebSocket(bridge.url());
+    link.connect.Connected = true;
+
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("testmode on")), QStringLiteral("testmode on\r\n"));
+    QVERIFY(link.robot.TestMode);
+    QCOMPARE(link.connect.SendCommand(QStringLiteral("GetLDSScan")), m_scanReply);
+    QVERIFY(link.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+    QVERIFY(link.connect.Connected);
+    QCOMPARE(sim.waitForLoggedCommands(3), (QStringList{QStringLiteral("testmode on"), QStringLiteral("GetLDSScan"),
+                                                        QStringLiteral("GetVersion")}));
+    // The bridge takes the robot out of test mode when its client goes.
+    link.connect.Disconnect();
+    QCOMPARE(sim.waitForLoggedCommands(4).value(3), QStringLiteral("TestMode Off"));
+}
+
+// The bridge dies while a scan is on its way (paced as 57600 baud): the link closes once with
+// the error, then refuses quietly; nothing waits for the deadline.
+void TestLink::wsBridgeKilledMidReply()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--baud"), QStringLiteral("57600")}), qPrintable(sim.errorText()));
+    WsBridge bridge;
+    QVERIFY2(bridge.start(sim.ptyDevice()), qPrintable(bridge.errorText()));
+    Link link;
+    link.connect.ConnectWebSocket(bridge.url());
+    link.connect.Connected = true;
+
+    const qint64 pid = bridge.processId();
+    std::thread killer([pid] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QString> error = link.sendCatchingError(QStringLiteral("GetLDSScan"));
+    const qint64 elapsed = timer.elapsed();
+    killer.join();
+    QVERIFY2(error, "no error raised");
+    QVERIFY(!link.connect.Connected);
+    QVERIFY(!link.connect.Busy);
+    // Below the 10 s deadline it would otherwise sit out.
+    QVERIFY2(elapsed >= 250 && elapsed < 8300, qPrintable(QString::number(elapsed)));
+    QCOMPARE(link.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
+
+    // A new bridge, a new connection.
+    WsBridge again;
+    QVERIFY2(again.start(sim.ptyDevice()), qPrintable(again.errorText()));
+    link.connect.ConnectWebSocket(again.url());
+    link.connect.Connected = true;
+    QVERIFY(link.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+}
+
+// What the simulator's bridge does as the real ones do: a second client takes the robot from the
+// first, and only ASCII comes through.
+void TestLink::wsOneClientAndAsciiOnly()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    Link first;
+    first.open(sim, Via::Ws);
+    QCOMPARE(first.connect.SendCommand(QStringLiteral("TestMode On")), QStringLiteral("TestMode On\r\n"));
+    // Latin-1 on our side, UTF-8 in the message, "_" for each of its two bytes from the bridge.
+    QVERIFY(first.connect.SendCommand(QStringLiteral("Get\u00e9")).startsWith(QStringLiteral("Get__\r\n")));
+
+    Link second;
+    second.open(sim, Via::Ws);
+    QVERIFY(second.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+    QCOMPARE(sim.waitForLoggedCommands(4).value(2), QStringLiteral("TestMode Off"));
+
+    // The first one finds its link gone: one error, then quiet.
+    QVERIFY(first.sendCatchingError(QStringLiteral("GetVersion")));
+    QVERIFY(!first.connect.Connected);
+    QCOMPARE(first.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
+    QVERIFY(second.connect.Connected);
+}
+
 void TestLink::blankCommandSendsLoneCr()
 {
     SimProcess sim;
@@ -514,6 +613,7 @@ void TestLink::garbageKeepsCompleteLines_data()
     QTest::addColumn<Via>("via");
     QTest::newRow("pty") << Via::Pty;
     QTest::newRow("tcp") << Via::Tcp;
+    QTest::newRow("ws") << Via::Ws;
 }
 
 // Noise, NULs and a last line without its LF mixed in: the real lines all come through, the
@@ -633,6 +733,7 @@ void TestLink::hangUpClosesOnce_data()
     QTest::addColumn<Via>("via");
     QTest::newRow("pty") << Via::Pty;
     QTest::newRow("tcp") << Via::Tcp;
+    QTest::newRow("ws") << Via::Ws;
 }
 
 // The device goes away mid-session: one error, the link closed, then quiet refusals.
@@ -680,6 +781,13 @@ void TestLink::connectFailuresRaise_data()
                                  << "ConnectionRefusedError";
     QTest::newRow("tcp unknown host") << "no-such-host.invalid:21"
                                       << "HostNotFoundError";
+    QTest::newRow("ws refused") << "ws://127.0.0.1:"
+                                << "ConnectionRefusedError";
+    QTest::newRow("ws unknown host") << "ws://no-such-host.invalid:81"
+                                     << "HostNotFoundError";
+    // Something listens, but it is no WebSocket server: the handshake never completes.
+    QTest::newRow("ws to a port that never answers the handshake") << "ws://127.0.0.1:SILENT"
+                                                                   << "SocketTimeoutError";
 }
 
 void TestLink::connectFailuresRaise()
@@ -689,9 +797,18 @@ void TestLink::connectFailuresRaise()
 
     Link link;
     QString name;
+    QTcpServer silent; // accepts, never answers
+    if (target.endsWith(QLatin1String("SILENT"))) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        target.replace(QLatin1String("SILENT"), QString::number(silent.serverPort()));
+    }
+    link.connect.Ws->setConnectTimeout(1000);
     try {
         if (target.startsWith(QLatin1Char('/'))) {
             link.connect.ConnectSerial(target);
+        } else if (target.startsWith(QLatin1String("ws://"))) {
+            link.connect.ConnectWebSocket(target.endsWith(QLatin1Char(':')) ? target + QString::number(freePort())
+                                                                           : target);
         } else {
             const QString host = target.section(QLatin1Char(':'), 0, 0);
             const QString port = target.section(QLatin1Char(':'), 1);
@@ -707,16 +824,27 @@ void TestLink::connectFailuresRaise()
     QCOMPARE(name, errorName);
     QVERIFY(!link.connect.Connected);
     QVERIFY(!link.connect.TcpMode);
+    QVERIFY(!link.connect.WsMode);
     QVERIFY(!link.connect.Serial->isOpen()); // nor left open (and locked) behind our back
+    QVERIFY(!link.connect.Ws->isConnected());
 }
 
-// A TCP reply that stops before its Ctrl-Z: read up to the 10 s deadline, then closed.
+void TestLink::tcpCutReplyClosesAfterDeadline_data()
+{
+    QTest::addColumn<Via>("via");
+    QTest::newRow("tcp") << Via::Tcp;
+    QTest::newRow("ws") << Via::Ws;
+}
+
+// A TCP (or WebSocket) reply that stops before its Ctrl-Z: read up to the 10 s deadline, then
+// closed.
 void TestLink::tcpCutReplyClosesAfterDeadline()
 {
+    QFETCH(Via, via);
     SimProcess sim;
     QVERIFY2(sim.start({QStringLiteral("--cut-after"), QStringLiteral("1000")}), qPrintable(sim.errorText()));
     Link link;
-    link.open(sim, Via::Tcp);
+    link.open(sim, via);
     QElapsedTimer timer;
     timer.start();
     const QString reply = link.connect.SendCommand(QStringLiteral("GetLDSScan"));

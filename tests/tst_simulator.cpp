@@ -1,4 +1,5 @@
 // The robot simulator's wire behaviour, seen from a client on its pseudo-terminal and its TCP port.
+#include "SimProcess.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -9,7 +10,9 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
 
 #include <memory>
 
@@ -148,6 +151,7 @@ private slots:
     void faults_data();
     void faults();
     void logRecordsEveryLine();
+    void wsEndpointAsABridge();
 
 private:
     Sim m_sim;
@@ -542,4 +546,58 @@ void TestSimulator::logRecordsEveryLine()
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)
+// The WebSocket endpoint behaves as the WiFi bridges do: packets of at most 1460 bytes, ASCII
+// only, one client (the newest), and test mode switched off when a client goes.
+void TestSimulator::wsEndpointAsABridge()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    QWebSocket first;
+    QSignalSpy firstMessages(&first, &QWebSocket::textMessageReceived);
+    QSignalSpy firstGone(&first, &QWebSocket::disconnected);
+    first.open(QUrl(sim.wsUrl()));
+    QTRY_COMPARE_WITH_TIMEOUT(first.state(), QAbstractSocket::ConnectedState, 10000);
+
+    const auto reply = [](QSignalSpy& spy) {
+        QString text;
+        QList<qsizetype> sizes;
+        for (const QList<QVariant>& message : std::as_const(spy)) {
+            text += message.at(0).toString();
+            sizes << message.at(0).toString().toUtf8().size();
+        }
+        return std::make_pair(text, sizes);
+    };
+    first.sendTextMessage(QStringLiteral("TestMode On\rSetLDSRotation On\rGetLDSScan\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(reply(firstMessages).first.count(QChar(0x1A)) == 3, 10000);
+    const auto [scanText, sizes] = reply(firstMessages);
+    QVERIFY2(scanText.count(QLatin1Char('\n')) > 362, qPrintable(scanText.left(200)));
+    QVERIFY(sizes.size() >= 4); // the scan alone is over 5 KB
+    for (const qsizetype size : sizes)
+        QVERIFY2(size <= 1460, qPrintable(QString::number(size)));
+
+    firstMessages.clear();
+    first.sendTextMessage(QStringLiteral("Get\u00e9t\u00e9\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(reply(firstMessages).first.contains(QChar(0x1A)), 10000);
+    const QString echo = reply(firstMessages).first;
+    QVERIFY2(echo.startsWith(QStringLiteral("Get__t__\r\n")), qPrintable(echo));
+    for (const QChar c : echo)
+        QVERIFY(c.unicode() < 0x80);
+
+    // A second client takes the robot; the first is dropped, and the robot left test mode.
+    QWebSocket second;
+    QSignalSpy secondMessages(&second, &QWebSocket::textMessageReceived);
+    second.open(QUrl(sim.wsUrl()));
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QAbstractSocket::ConnectedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(firstGone.size(), 1, 10000);
+    second.sendTextMessage(QStringLiteral("SetLDSRotation On\r"));
+    QTRY_VERIFY_WITH_TIMEOUT(reply(secondMessages).first.contains(QChar(0x1A)), 10000);
+    QVERIFY2(reply(secondMessages).first.contains(QStringLiteral("TestMode")), qPrintable(reply(secondMessages).first));
+    QCOMPARE(sim.waitForLoggedCommands(6).mid(4),
+             (QStringList{QStringLiteral("TestMode Off"), QStringLiteral("SetLDSRotation On")}));
+
+    // And once more when the last client goes.
+    second.close();
+    QCOMPARE(sim.waitForLoggedCommands(7).value(6), QStringLiteral("TestMode Off"));
+}
+
 #include "tst_simulator.moc"

@@ -41,6 +41,7 @@ bool SimProcess::start(const QStringList& switches, int timeoutMs)
     stop();
     m_ptyDevice.clear();
     m_tcpPort = 0;
+    m_wsPort = 0;
     m_error.clear();
     QFile::remove(m_outPath);
     QFile::remove(m_errPath);
@@ -49,7 +50,7 @@ bool SimProcess::start(const QStringList& switches, int timeoutMs)
     m_process.setStandardOutputFile(m_outPath);
     m_process.setStandardErrorFile(m_errPath);
     QStringList arguments{QStringLiteral("--pty"), m_linkPath, QStringLiteral("--tcp"), QStringLiteral("0"),
-                          QStringLiteral("--log"), m_logPath};
+                          QStringLiteral("--ws"),  QStringLiteral("0"),  QStringLiteral("--log"), m_logPath};
     arguments += switches;
     m_process.start(QStringLiteral(QUORVEL_SIM_PATH), arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
@@ -78,13 +79,17 @@ bool SimProcess::parseReadyLines()
                                             QRegularExpression::MultilineOption);
     static const QRegularExpression tcpLine(QStringLiteral("^tcp [^\\s:]+:(\\d+)\\s*$"),
                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression wsLine(QStringLiteral("^ws [^\\s:]+:(\\d+)\\s*$"),
+                                           QRegularExpression::MultilineOption);
     const QString text = readText(m_outPath);
     const QRegularExpressionMatch pty = ptyLine.match(text);
     const QRegularExpressionMatch tcp = tcpLine.match(text);
-    if (!pty.hasMatch() || !tcp.hasMatch())
+    const QRegularExpressionMatch ws = wsLine.match(text);
+    if (!pty.hasMatch() || !tcp.hasMatch() || !ws.hasMatch())
         return false;
     m_ptyDevice = pty.captured(1);
     m_tcpPort = tcp.captured(1).toUShort();
+    m_wsPort = ws.captured(1).toUShort();
     return true;
 }
 

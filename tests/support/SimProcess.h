@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Runs the robot simulator (QUORVEL_SIM_PATH) for one test, serving both a pseudo-terminal
-// and a loopback TCP port, with every command line it receives logged to a file.
+// Runs the robot simulator (QUORVEL_SIM_PATH) for one test, serving a pseudo-terminal, a
+// loopback TCP port and a loopback WebSocket port, with every command line it receives logged to a file.
 //
 //     SimProcess sim;
 //     QVERIFY2(sim.start({QStringLiteral("--silent")}), qPrintable(sim.errorText()));
@@ -25,8 +25,8 @@ public:
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    // Starts the simulator with --pty, --tcp 0 and --log added to the given switches (for
-    // example "--reply-delay-ms", "1500"), and waits for both ready lines. False, with the
+    // Starts the simulator with --pty, --tcp 0, --ws 0 and --log added to the given switches (for
+    // example "--reply-delay-ms", "1500"), and waits for the ready lines. False, with the
     // reason in errorText(), when it did not come up within timeoutMs.
     bool start(const QStringList& switches = {}, int timeoutMs = 10000);
     // Terminates the simulator and waits for it to end. Harmless when not running.
@@ -36,6 +36,8 @@ public:
     QString linkPath() const { return m_linkPath; }   // symlink to the pty, a stable device name
     QString ptyDevice() const { return m_ptyDevice; } // "/dev/pts/N" as printed
     quint16 tcpPort() const { return m_tcpPort; }
+    quint16 wsPort() const { return m_wsPort; }
+    QString wsUrl() const { return QStringLiteral("ws://127.0.0.1:%1").arg(m_wsPort); }
     QString logPath() const { return m_logPath; }
     QString folder() const { return m_dir.path(); }
 
@@ -61,5 +63,6 @@ private:
     QString m_errPath;
     QString m_ptyDevice;
     quint16 m_tcpPort = 0;
+    quint16 m_wsPort = 0;
     QString m_error;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QThread;
+class WsWorker;
+struct WsShared;
+
+// A WebSocket client used as a blocking byte stream, for the serial-to-WebSocket bridges fitted
+// inside robots. The QWebSocket lives in a worker thread with its own event loop (it cannot be
+// driven without one); the calling thread only waits on what that thread has received, so it
+// never runs an event loop of its own. Text and binary messages are joined into one stream of
+// bytes (Latin-1, one byte a character); a command goes out as one text message.
+//
+// Connecting and sending raise ETransportError on failure. A read that times out returns nothing;
+// a read on a connection that has gone (closed by the peer, broken) raises once what had arrived
+// is read. Codes are QAbstractSocket::SocketError values, descriptions QWebSocket's texts.
+class WsBlockSocket
+{
+public:
+    WsBlockSocket();
+    ~WsBlockSocket();
+    WsBlockSocket(const WsBlockSocket&) = delete;
+    WsBlockSocket& operator=(const WsBlockSocket&) = delete;
+
+    void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
+    int connectTimeout() const { return m_connectTimeoutMs; }
+    void setSendTimeout(int ms) { m_sendTimeoutMs = ms; }
+    int sendTimeout() const { return m_sendTimeoutMs; }
+
+    // Opens the WebSocket at url (ws://host:port/path), waiting at most connectTimeout() for the
+    // handshake. Drops any connection made before.
+    void connectToUrl(const QUrl& url);
+    // Sends data as one text message and waits (at most sendTimeout()) until it has left.
+    void sendString(const QByteArray& data);
+    // Everything that has arrived, up to and including the first endByte (what follows stays for
+    // the next read); waits at most timeoutMs only when nothing has arrived. Empty on a time-out.
+    QByteArray recvChunk(int timeoutMs, char endByte);
+    // Drops whatever has arrived and not been read.
+    void discardInput();
+    void close();
+
+    bool isConnected() const;
+    // The connection is gone: nothing more will arrive.
+    bool gone() const;
+    int lastError() const;
+    QString lastErrorDesc() const;
+
+private:
+    [[noreturn]] void raise(int code, const QString& description);
+    [[noreturn]] void raiseRecorded();
+
+    std::shared_ptr<WsShared> m_shared;
+    QThread* m_thread = nullptr;
+    WsWorker* m_worker = nullptr;
+    int m_connectTimeoutMs = 3000;
+    int m_sendTimeoutMs = 250;
+};
