@@ -1,13 +1,12 @@
 // Commands page, controller side: running a command slot and the repeat timer.
 #include "Guard.h"
 #include "TextHelpers.h"
+#include "commands/uConsoleView.h"
 #include "uConnectionStream.h"
 #include "uConsole.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTime>
 #include <exception>
 
@@ -43,32 +42,7 @@ void TModuleMain::RunCommandSlot(int slot)
         }
     }
 
-    QPlainTextEdit* memo = ui.memoConsole;
-    // Only what the console keeps goes into it: an answer of a hundred thousand lines put in
-    // whole and then cut back costs the window seconds.
-    bool replacesConsole = false;
-    const QString shown = Console::shownAnswer(answer, &replacesConsole);
-    if (replacesConsole) {
-        memo->setPlainText(shown);
-    } else {
-        QTextCursor cursor(memo->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(shown);
-    }
-    // Lines of the console: a final line break closes the last line rather than opening a new one.
-    auto lineCount = [memo] {
-        const int blocks = memo->document()->blockCount();
-        return memo->document()->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
-    };
-    int excess = lineCount() - Console::kConsoleMaxLines;
-    if (excess > 0) {
-        QTextCursor head(memo->document());
-        head.movePosition(QTextCursor::Start);
-        head.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
-        head.removeSelectedText();
-    }
-    memo->moveCursor(QTextCursor::End);
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    ui.memoConsole->appendAnswer(answer);
 
     if (logFailure)
         std::rethrow_exception(logFailure);

@@ -2,11 +2,11 @@
 // tick and handing its rows to the scan view, and saving the picture and the scan.
 #include "Dialogs.h"
 #include "Errors.h"
+#include "scanner/uScanView.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
-#include "scanner/uScanView.h"
 #include "uScanRules.h"
 #include "ustrres.h"
 

@@ -206,7 +206,7 @@ void TestForm::controls_data()
     row("edLogFileName", "QComboBox", "log.txt", any, 11, false, false);
     row("btnSelectLogFileName", pb, "...", any, 11, false, false);
     row("chSeparateCmd", cb, "Separate all cmd \"===\"", any, 11, false, true, Qt::Checked);
-    row("memoConsole", "QPlainTextEdit", QString());
+    row("memoConsole", "TConsole", QString());
     // LifeStatLog.
     row("BitBtn1", pb, "Get Log", {160, 30});
     row("btnCopyAll_Log", pb, "copy all", {139, 30});
