@@ -73,6 +73,9 @@ const ActionRow kActions[] = {
     {&M::actBtnSendCmd, "actBtnSendCmd", "robot", "Run", "", false, nullptr, nullptr,
      "btnCmd4 btnCmd5 btnCmd6 btnCmd7 btnCmd8 btnCmd9"},
     {&M::actInitProgram, "actInitProgram", "system", "", "", false, &M::actInitProgramExecute, nullptr, ""},
+    {&M::actMotors, "actMotors", "robot", "", "", false, &M::actMotorsExecute, nullptr, ""},
+    {&M::actStopAll, "actStopAll", "robot", "Stop all", "", false, &M::actStopAllExecute, nullptr,
+     "btnStopAll"},
 };
 
 } // namespace
@@ -121,6 +124,7 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     TimerGetTime = makeTimer("TimerGetTime", 1000, true, &M::TimerGetTimeTimer);
     TimerSensors = makeTimer("TimerSensors", 500, true, &M::TimerSensorsTimer);
     TimerScan = makeTimer("TimerScan", 500, false, &M::TimerScanTimer);
+    TimerMotors = makeTimer("TimerMotors", 500, false, &M::TimerMotorsTimer);
 
     SaveDialogLogFile.Filter = QStringLiteral("TXT|*.txt|ALL|*.*");
     SaveDialogLogFile.InitialDir = QStringLiteral(".");
@@ -214,6 +218,9 @@ void TModuleMain::ActionList1Update(TAction* action, bool& handled)
         action->setEnabled(RobotConnect->Connected);
         handled = true;
     }
+    // The readings timer follows the link as the actions do, wherever it opens or closes.
+    if (action == actMotors)
+        UpdateTimerMotors();
 }
 
 void TModuleMain::actConnectUpdate(TAction*)

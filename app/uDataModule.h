@@ -56,11 +56,15 @@ public:
     TAction* actTestModeEnabled = nullptr;
     TAction* actBtnSendCmd = nullptr;
     TAction* actInitProgram = nullptr;
+    // Beyond the seventeen: the Motors page's readings refresh and its Stop all button.
+    TAction* actMotors = nullptr;
+    TAction* actStopAll = nullptr;
 
     QTimer* TimerRunCmd = nullptr;
     QTimer* TimerGetTime = nullptr;
     QTimer* TimerSensors = nullptr;
     QTimer* TimerScan = nullptr;
+    QTimer* TimerMotors = nullptr; // the Motors page's readings, only while it shows and the link is open
 
     TSaveDialog SaveDialogLogFile;
     TImageList ImageListNeato{32, 32, Qt::white};
@@ -140,6 +144,13 @@ public:
     void RunVacuum(bool on);
     // The commands of one key-down while driving, in the step's order.
     void Drive(const DriveRules::Step& step);
+    // One GetMotors, shown beside the boxes.
+    void actMotorsExecute();
+    void TimerMotorsTimer();
+    // Starts or stops TimerMotors by the page shown and the link.
+    void UpdateTimerMotors();
+    // Clears every ticked motor box (each sends its own stop), the scanner's box, then remote control.
+    void actStopAllExecute();
 
     // uDataModuleRecharge.cpp: battery recovery.
     void actChrCheck(TAction* action);

@@ -1,9 +1,11 @@
 // The Motors page and arrow-key driving, controller side: switching remote control, the motor
-// boxes' commands and the commands of a driving key.
+// boxes' commands, the commands of a driving key, the live readings and Stop all.
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
+
+#include <QTimer>
 
 void TModuleMain::actRemoteControlExecute()
 {
@@ -26,6 +28,7 @@ void TModuleMain::actRemoteControlExecute()
             Robot->SetTestMode(false);
         f.RemoteControlOn = false;
     }
+    f.ShowDriveState();
 }
 
 void TModuleMain::RunLeftWheel(bool on, int speed)
@@ -82,4 +85,46 @@ void TModuleMain::Drive(const DriveRules::Step& step)
         Robot->SetMotorWheelsEnable();
     if (step.travel)
         Robot->SetMotorWheelsDistance(step.travel->left, step.travel->right, step.travel->speed);
+}
+
+void TModuleMain::UpdateTimerMotors()
+{
+    const bool run = Connected() && frmMain->MotorsPageShowing();
+    if (run == TimerMotors->isActive())
+        return;
+    if (run) {
+        TimerMotors->start();
+    } else {
+        TimerMotors->stop();
+        // Readings of a closed link would go on telling what is no longer known.
+        if (!Connected())
+            frmMain->ShowMotorReadings(TMotorReadings{});
+    }
+}
+
+void TModuleMain::TimerMotorsTimer()
+{
+    actMotors->execute();
+}
+
+void TModuleMain::actMotorsExecute()
+{
+    if (!Connected() || !frmMain->MotorsPageShowing())
+        return;
+    frmMain->ShowMotorReadings(Robot->GetMotors());
+}
+
+void TModuleMain::actStopAllExecute()
+{
+    auto& ui = frmMain->ui;
+    // Each box's own change handler sends its stop command.
+    for (QCheckBox* box : {ui.chLeftWheel, ui.chRightWheel, ui.chBrush, ui.chSideBrush, ui.chVacuum}) {
+        if (box->isChecked())
+            box->setChecked(false);
+    }
+    // The scanner's motor too; before remote control, so that leaving it leaves test mode.
+    if (frmMain->LdsRotationOn)
+        actScanLDS->execute();
+    if (ui.chRemoteControl->isChecked())
+        ui.chRemoteControl->setChecked(false);
 }

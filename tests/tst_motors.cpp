@@ -3,12 +3,16 @@
 // window loses the focus (which leaves test mode on while the scanner turns); the scan follows
 // the simulated robot as it is driven.
 #include "PageSession.h"
+#include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "uConnectionStream.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
+#include "uMotorReadings.h"
 #include "uNeatoRobot.h"
 
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -22,8 +26,6 @@ QString ahead(int speed)
 }
 const QString kLeft = QStringLiteral("SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100");
 
-
-
 // One key-down as the platform delivers it to the focused control, held keys repeating.
 void press(int qtKey, bool autoRepeat = false)
 {
@@ -34,6 +36,14 @@ void press(int qtKey, bool autoRepeat = false)
         QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
         QApplication::sendEvent(target, &up);
     }
+}
+
+// The number before a unit in a reading text: "503 rpm, 276 mA" and "mA" give 276; -1 when absent.
+int numberBefore(const QString& text, const QString& unit)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(-?\\d+) ") + QRegularExpression::escape(unit)).match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -51,6 +61,11 @@ private Q_SLOTS:
     void endingRemoteControlWhileScanning_data();
     void endingRemoteControlWhileScanning();
     void drivingMovesTheScan();
+    void readingsWhileThePageShows();
+    void readingsWarnAboveThreshold();
+    void barsShowTheirValues();
+    void stopAll();
+    void driveStateLine();
 };
 
 void TestMotors::motorBoxes_data()
@@ -125,8 +140,8 @@ void TestMotors::scrollBarReadWhenChecked()
     QCOMPARE(s.sent(), QStringList{});
     clickBox(ui.chLeftWheel);
     clickBox(ui.chLeftWheel);
-    QCOMPARE(s.sent(), (QStringList{"SetMotor LWheelDisable", "TestMode On", "SetMotor RWheelDisable LWheelEnable",
-                                    ahead(300)}));
+    QCOMPARE(s.sent(), (QStringList{"SetMotor LWheelDisable", "TestMode On",
+                                    "SetMotor RWheelDisable LWheelEnable", ahead(300)}));
     // Leaving test mode clears no box.
     clickBox(ui.chTestMode);
     QVERIFY(!Robot->TestMode);
@@ -152,8 +167,8 @@ void TestMotors::remoteControlDrives()
     press(Qt::Key_Up);
     for (int i = 0; i < 7; ++i)
         press(Qt::Key_Up, true);
-    QCOMPARE(s.sent(), (QStringList{kOn, ahead(50), ahead(100), ahead(150), ahead(200), ahead(250), ahead(300),
-                                    ahead(300), ahead(300)}));
+    QCOMPARE(s.sent(), (QStringList{kOn, ahead(50), ahead(100), ahead(150), ahead(200), ahead(250),
+                                    ahead(300), ahead(300), ahead(300)}));
     QCOMPARE(frmMain->DriveState, Forward);
 
     // Left while going forward turns at once; the page stays where it is.
@@ -168,8 +183,9 @@ void TestMotors::remoteControlDrives()
     press(Qt::Key_Down);
     press(Qt::Key_Down, true);
     press(Qt::Key_Down, true);
-    QCOMPARE(s.sent(), (QStringList{kOff, kOn, QStringLiteral("SetMotor LWheelDist -5000 RWheelDist -5000 Speed 100"),
-                                    kOff}));
+    QCOMPARE(s.sent(),
+             (QStringList{kOff, kOn, QStringLiteral("SetMotor LWheelDist -5000 RWheelDist -5000 Speed 100"),
+                          kOff}));
 
     // Backspace stops even a stopped robot; other keys send nothing.
     s.markLog();
@@ -326,6 +342,174 @@ void TestMotors::drivingMovesTheScan()
     }
     QVERIFY2(now <= before - 500, QByteArray::number(now).constData());
     press(Qt::Key_Backspace);
+}
+
+void TestMotors::readingsWhileThePageShows()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 3));
+    auto& ui = frmMain->ui;
+    ProgramFixture::idle();
+    QVERIFY(ModuleMain->TimerMotors->isActive());
+    QCOMPARE(ModuleMain->TimerMotors->interval(), 500);
+    // The timer's own ticks reach the robot.
+    QTRY_VERIFY(s.sentWithReadings().contains(QStringLiteral("GetMotors")));
+    QCOMPARE(ui.lbBrushReading->text(), QStringLiteral("0 rpm, 0 mA"));
+    QCOMPARE(ui.lbLeftWheelReading->text(), QStringLiteral("0 rpm, load 0 %, 0 mm/s"));
+    QCOMPARE(ui.lbSideBrushReading->text(), QStringLiteral("0 mA"));
+    QCOMPARE(ui.listMotorReadings->item(0)->text(), QStringLiteral("LeftWheel_PositionInMM: 0"));
+    QVERIFY(ui.listMotorReadings->item(2)->text().startsWith(QLatin1String("Charger_mAH: ")));
+
+    // The brush on: its RPM near the bar's value, its current up.
+    clickBox(ui.chBrush);
+    s.markLog();
+    ModuleMain->TimerMotorsTimer();
+    QCOMPARE(s.sentWithReadings(), QStringList{"GetMotors"});
+    const QString brush = ui.lbBrushReading->text();
+    QVERIFY2(qAbs(numberBefore(brush, QStringLiteral("rpm")) - 500) <= 25, qPrintable(brush));
+    QVERIFY2(numberBefore(brush, QStringLiteral("mA")) > 200, qPrintable(brush));
+
+    // Another page: the timer stops, and a late tick asks nothing.
+    ui.PageControl1->setCurrentWidget(ui.TabSheet2);
+    ProgramFixture::idle();
+    QVERIFY(!ModuleMain->TimerMotors->isActive());
+    s.markLog();
+    ModuleMain->TimerMotorsTimer();
+    QCOMPARE(s.sentWithReadings(), QStringList{});
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    ProgramFixture::idle();
+    QVERIFY(ModuleMain->TimerMotors->isActive());
+
+    // Disconnected: stopped, and the readings of the closed link are gone.
+    QTest::mouseClick(ui.Button5, Qt::LeftButton);
+    ProgramFixture::idle();
+    QVERIFY(!RobotConnect->Connected);
+    QVERIFY(!ModuleMain->TimerMotors->isActive());
+    QCOMPARE(ui.lbBrushReading->text(), QString());
+    QCOMPARE(ui.listMotorReadings->count(), 0);
+}
+
+void TestMotors::readingsWarnAboveThreshold()
+{
+    PageSession s;
+    QVERIFY(s.start(false, 3));
+    auto& ui = frmMain->ui;
+    const auto show = [](const QStringList& lines) {
+        frmMain->ShowMotorReadings(
+            MotorsReply::parse(crlfLines(QStringList{"GetMotors", "Parameter,Value"} + lines)));
+    };
+    show({"Brush_RPM,1200", "Brush_mA,950", "Vacuum_mA,400", "RightWheel_Load%,90", "Fan_RPM,3"});
+    const QString red = MotorReadings::warningColour().name();
+    QVERIFY(ui.lbBrushReading->styleSheet().contains(red));
+    QVERIFY(ui.lbRightWheelReading->styleSheet().contains(red));
+    QVERIFY(!ui.lbVacuumReading->styleSheet().contains(red));
+    // A motor the robot does not report leaves its place empty.
+    QCOMPARE(ui.lbLeftWheelReading->text(), QString());
+    QCOMPARE(ui.listMotorReadings->count(), 1);
+    QCOMPARE(ui.listMotorReadings->item(0)->text(), QStringLiteral("Fan_RPM: 3"));
+    show({"Brush_RPM,1200", "Brush_mA,400"});
+    QVERIFY(ui.lbBrushReading->styleSheet().isEmpty());
+    QVERIFY(ui.lbRightWheelReading->styleSheet().isEmpty());
+    QCOMPARE(ui.listMotorReadings->count(), 0);
+}
+
+void TestMotors::barsShowTheirValues()
+{
+    PageSession s;
+    QVERIFY(s.start(false, 3));
+    auto& ui = frmMain->ui;
+    QCOMPARE(ui.lbLeftWheelSpeed->text(), QStringLiteral("150 mm/s"));
+    QCOMPARE(ui.lbRightWheelSpeed->text(), QStringLiteral("150 mm/s"));
+    QCOMPARE(ui.lbBrushSpeed->text(), QStringLiteral("500 rpm"));
+    QCOMPARE(ui.scrBrush->toolTip(), QStringLiteral("500 rpm"));
+    // Five clicks on an arrow: five steps, each shown.
+    for (int i = 0; i < 5; ++i)
+        ui.scrLeftWheel->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(ui.scrLeftWheel->value(), 155);
+    QCOMPARE(ui.lbLeftWheelSpeed->text(), QStringLiteral("155 mm/s"));
+    QCOMPARE(ui.scrLeftWheel->toolTip(), QStringLiteral("155 mm/s"));
+    QTest::keyClick(ui.scrBrush, Qt::Key_End);
+    QCOMPARE(ui.lbBrushSpeed->text(), QStringLiteral("1200 rpm"));
+    // The labels sit beside their bars, on the page, below them.
+    for (const auto& [bar, label] :
+         {std::pair{ui.scrLeftWheel, ui.lbLeftWheelSpeed}, std::pair{ui.scrRightWheel, ui.lbRightWheelSpeed},
+          std::pair{ui.scrBrush, ui.lbBrushSpeed}}) {
+        QCOMPARE(label->x(), bar->x());
+        QVERIFY(label->y() > bar->geometry().bottom());
+    }
+    QVERIFY(s.sent().isEmpty());
+}
+
+void TestMotors::stopAll()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 3));
+    auto& ui = frmMain->ui;
+    ProgramFixture::idle();
+    QVERIFY(ui.btnStopAll->isEnabled());
+    for (QCheckBox* box : {ui.chLeftWheel, ui.chBrush, ui.chSideBrush, ui.chVacuum, ui.chLidar})
+        clickBox(box);
+    QVERIFY(frmMain->LdsRotationOn);
+    ui.PageControl1->setCurrentWidget(ui.tabScan);
+    clickBox(ui.chRemoteControl);
+    QVERIFY(frmMain->RemoteControlOn);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up, true);
+    const TMotorReadings running = MotorsReply::parse(s.tellRobot(QStringLiteral("GetMotors")));
+    QVERIFY(running.value(TMotor::Brush, QStringLiteral("RPM")).toInt() > 0);
+    QVERIFY(running.value(TMotor::LeftWheel, QStringLiteral("Speed")).toInt() > 0);
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    s.markLog();
+    QTest::mouseClick(ui.btnStopAll, Qt::LeftButton);
+    // Each box's own stop, the scanner's, then remote control ends (which leaves test mode).
+    QCOMPARE(s.sent(),
+             (QStringList{"SetMotor LWheelDisable", "SetMotor BrushDisable", "SetMotor SideBrushOff",
+                          "SetMotor VacuumOff", "SetLDSRotation off", "TestMode Off"}));
+    for (QCheckBox* box : {ui.chLeftWheel, ui.chRightWheel, ui.chBrush, ui.chSideBrush, ui.chVacuum,
+                           ui.chLidar, ui.chkScanLDS, ui.chRemoteControl})
+        QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+    QVERIFY(!frmMain->RemoteControlOn);
+    QVERIFY(!frmMain->LdsRotationOn);
+
+    // No motor runs on the robot.
+    const TMotorReadings after = MotorsReply::parse(s.tellRobot(QStringLiteral("GetMotors")));
+    for (int m = 0; m < kMotorCount; ++m) {
+        for (const TMotorReading& r : after.of(TMotor(m))) {
+            if (r.quantity != QLatin1String("PositionInMM"))
+                QVERIFY2(r.value == QLatin1String("0"), qPrintable(r.name + QLatin1Char('=') + r.value));
+        }
+    }
+
+    // Nothing running: Stop all sends nothing.
+    s.markLog();
+    QTest::mouseClick(ui.btnStopAll, Qt::LeftButton);
+    QCOMPARE(s.sent(), QStringList{});
+}
+
+void TestMotors::driveStateLine()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 2));
+    auto& ui = frmMain->ui;
+    QLabel* line = frmMain->findChild<QLabel*>(QStringLiteral("lbDriveState"));
+    QVERIFY(line);
+    QVERIFY(!line->isVisible());
+    clickBox(ui.chRemoteControl);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("Stopped"));
+    const QList<std::pair<int, QString>> keys = {
+        {Qt::Key_Up, "Forward, 50 mm/s"},           {Qt::Key_Up, "Forward, 100 mm/s"},
+        {Qt::Key_Left, "Turning left, 100 mm/s"},   {Qt::Key_Right, "Stopped"},
+        {Qt::Key_Right, "Turning right, 100 mm/s"}, {Qt::Key_Down, "Stopped"},
+        {Qt::Key_Down, "Backward, 100 mm/s"},       {Qt::Key_Backspace, "Stopped"},
+    };
+    for (const auto& [key, text] : keys) {
+        press(key);
+        QCOMPARE(line->text(), text);
+    }
+    clickBox(ui.chRemoteControl);
+    QVERIFY(!line->isVisible());
 }
 
 QTEST_MAIN(TestMotors)

@@ -105,6 +105,9 @@ void TestProgram::actionList_data()
     row("actTestModeEnabled", "robot", "Test mode enabled", {"chTestMode", "chButtonTest"}, "", true);
     row("actBtnSendCmd", "robot", "Run", {"btnCmd4", "btnCmd5", "btnCmd6", "btnCmd7", "btnCmd8", "btnCmd9"});
     row("actInitProgram", "system", "", {});
+    // The Motors page's own, after the seventeen.
+    row("actMotors", "robot", "", {});
+    row("actStopAll", "robot", "Stop all", {"btnStopAll"});
 }
 
 // The list as built from its table: order, category, texts and the controls bound to each action.
@@ -120,7 +123,7 @@ void TestProgram::actionList()
     program.start();
 
     const QList<TAction*>& actions = ModuleMain->ActionList1->actions();
-    QCOMPARE(actions.size(), 17);
+    QCOMPARE(actions.size(), 19);
     TAction* a = actions.at(index);
     QCOMPARE(a->objectName(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(a->category(), category);
@@ -144,8 +147,9 @@ void TestProgram::startSendsNothingAndEnablesOnlyConnect()
     program.start();
     ProgramFixture::idle(100);
 
-    QCOMPARE(ModuleMain->ActionList1->actions().size(), 17);
-    QCOMPARE(robotActions().size(), 9);
+    QCOMPARE(ModuleMain->ActionList1->actions().size(), 19);
+    QCOMPARE(robotActions().size(), 11);
+    QVERIFY(!frmMain->ui.btnStopAll->isEnabled());
     for (TAction* a : robotActions())
         QVERIFY2(!a->enabled(), qPrintable(a->objectName()));
     QVERIFY(ModuleMain->actConnect->enabled());

@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
         }
     }
 
-    ui.Button4->click(); // Connect
+    ui.Button4->click();        // Connect
     ProgramFixture::idle(1300); // the robot clock is read once a second
     shoot(ui.TabSheet3, "options");
 
@@ -101,7 +101,12 @@ int main(int argc, char* argv[])
     shoot(ui.tabScan, "scanner", 2500);
     tick(ui.chkScanLDS, false);
 
-    shoot(ui.TabSheet1, "motors");
+    // The brush and the vacuum running, their readings beside the boxes; Stop all ends them.
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    tick(ui.chBrush, true);
+    tick(ui.chVacuum, true);
+    shoot(ui.TabSheet1, "motors", 1200);
+    ui.btnStopAll->click();
     shoot(ui.TabSheet4, "recharge");
 
     ui.PageControl1->setCurrentWidget(ui.TabSheet6);

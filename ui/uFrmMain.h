@@ -5,6 +5,7 @@
 #include "uArrayAsPHP.h"
 #include "uConsole.h"
 #include "uDriveRules.h"
+#include "uMotorsReply.h"
 #include "uSchedule.h"
 #include "uSensors.h"
 #include "ui_uFrmMain.h"
@@ -94,6 +95,15 @@ public:
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
     void HandleDriveKey(quint16 key);
     void FormDeactivate();
+    // The Motors page is the current page.
+    bool MotorsPageShowing() const;
+    // One GetMotors reading beside the boxes and in the list of other lines; empty readings clear them.
+    void ShowMotorReadings(const TMotorReadings& readings);
+    // The speed bars' values and the drive state line, again in the language in force.
+    void ShowMotorsTexts();
+    // The drive state line over the scan picture: shown while remote control is on.
+    void ShowDriveState();
+    QLabel* lbDriveState = nullptr;
 
     // uFrmMainRecharge.cpp.
     void lbWarnLowVoltageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift);

@@ -6,8 +6,12 @@
 #include "uDataModule.h"
 #include "uDriveRules.h"
 #include "uFrmMain.h"
+#include "uMotorReadings.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTabBar>
 
 void TfrmMain::connectMotorsPage()
@@ -24,6 +28,81 @@ void TfrmMain::connectMotorsPage()
         FormDeactivate();
         return false;
     });
+
+    // Each bar tells its value as it moves, beside it and in its tooltip.
+    for (QScrollBar* bar : {ui.scrLeftWheel, ui.scrRightWheel, ui.scrBrush})
+        connect(bar, &QScrollBar::valueChanged, this, Guard::wrap([this] { ShowMotorsTexts(); }));
+
+    // Over the scan picture, where the driver looks.
+    lbDriveState = new QLabel(ui.imgScan);
+    lbDriveState->setObjectName(QStringLiteral("lbDriveState"));
+    lbDriveState->setAccessibleName(QStringLiteral("Drive state"));
+    lbDriveState->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); padding: 2px;"));
+    lbDriveState->move(4, 4);
+    lbDriveState->hide();
+    ShowMotorsTexts();
+}
+
+bool TfrmMain::MotorsPageShowing() const
+{
+    return ui.PageControl1->currentWidget() == ui.TabSheet1;
+}
+
+void TfrmMain::ShowMotorReadings(const TMotorReadings& readings)
+{
+    const std::pair<QLabel*, TMotor> labels[] = {
+        {ui.lbLeftWheelReading, TMotor::LeftWheel}, {ui.lbRightWheelReading, TMotor::RightWheel},
+        {ui.lbVacuumReading, TMotor::Vacuum},       {ui.lbBrushReading, TMotor::Brush},
+        {ui.lbSideBrushReading, TMotor::SideBrush},
+    };
+    const QString warning =
+        QStringLiteral("background-color: %1;").arg(MotorReadings::warningColour().name());
+    for (const auto& [label, motor] : labels) {
+        const MotorReadings::BoxText box = MotorReadings::boxText(readings, motor);
+        if (label->text() != box.text)
+            label->setText(box.text);
+        const QString style = box.warning ? warning : QString();
+        if (label->styleSheet() != style)
+            label->setStyleSheet(style);
+    }
+    // Updated in place, so that the list does not flicker or lose its scroll position.
+    const QStringList lines = MotorReadings::otherLines(readings);
+    QListWidget* list = ui.listMotorReadings;
+    while (list->count() > lines.size())
+        delete list->takeItem(list->count() - 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i < list->count()) {
+            if (list->item(i)->text() != lines[i])
+                list->item(i)->setText(lines[i]);
+        } else {
+            list->addItem(lines[i]);
+        }
+    }
+}
+
+void TfrmMain::ShowMotorsTexts()
+{
+    const std::pair<QScrollBar*, QLabel*> bars[] = {
+        {ui.scrLeftWheel, ui.lbLeftWheelSpeed},
+        {ui.scrRightWheel, ui.lbRightWheelSpeed},
+        {ui.scrBrush, ui.lbBrushSpeed},
+    };
+    for (const auto& [bar, label] : bars) {
+        const QString text = bar == ui.scrBrush ? MotorReadings::brushSpeedText(bar->value())
+                                                : MotorReadings::wheelSpeedText(bar->value());
+        label->setText(text);
+        bar->setToolTip(text);
+    }
+    ShowDriveState();
+}
+
+void TfrmMain::ShowDriveState()
+{
+    if (!lbDriveState)
+        return;
+    lbDriveState->setText(MotorReadings::driveStateText(DriveState, DriveSpeed));
+    lbDriveState->adjustSize();
+    lbDriveState->setVisible(RemoteControlOn);
 }
 
 void TfrmMain::chLeftWheelChange()
@@ -69,6 +148,7 @@ void TfrmMain::HandleDriveKey(quint16 key)
     const DriveRules::Step step = DriveRules::handleKey(DriveState, DriveSpeed, key);
     DriveState = step.state;
     DriveSpeed = step.speed;
+    ShowDriveState();
     ModuleMain->Drive(step);
 }
 

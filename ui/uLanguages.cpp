@@ -54,6 +54,7 @@ void TfrmMain::ApplyLanguage(const QString& requested)
         if (!linkPrefix.isNull())
             showTranslationLink(linkPrefix);
         m_languageFile = path;
+        ShowMotorsTexts();
         return;
     }
 }

@@ -35,6 +35,13 @@ void PageSession::markLog()
 
 QStringList PageSession::sent() const
 {
+    QStringList c = sentWithReadings();
+    c.removeAll(QStringLiteral("GetMotors"));
+    return c;
+}
+
+QStringList PageSession::sentWithReadings() const
+{
     QStringList c = sim.loggedCommands().mid(m_mark);
     c.removeAll(QStringLiteral("GetTime"));
     return c;

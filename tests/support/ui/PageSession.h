@@ -26,8 +26,11 @@ public:
     bool start(bool connect, int page, const QStringList& simSwitches = {});
     // Later calls of sent() report what arrives after this.
     void markLog();
-    // The commands since the last mark (since connecting, at first), without the clock readings.
+    // The commands since the last mark (since connecting, at first), without the clock readings
+    // and without the Motors page's readings, which come twice a second while it shows.
     QStringList sent() const;
+    // The same with the Motors page's readings ("GetMotors").
+    QStringList sentWithReadings() const;
     // Sends one command to the simulated robot as a second client on its TCP port (pressing a
     // button, changing its schedule behind the program's back); returns the reply.
     QString tellRobot(const QString& command) const;
