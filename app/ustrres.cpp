@@ -41,6 +41,17 @@ const Entry kEntries[] = {
     {"plotvalueaxis", "value"},
     {"plotfull", "A plot holds at most six lines; the other rows were not added."},
     {"errorwritesensors", "Cannot write the sensor list \"%1\": %2"},
+    {"scanspeed", "Rotation %1 turns/s (%2 rpm)"},
+    {"scanspeedout", "Rotation %1 turns/s (%2 rpm): out of range 4.5 to 5.5"},
+    {"scanspeedunknown", "Rotation speed unknown"},
+    {"scanreadings", "valid %1 of %2, weak %3"},
+    {"scannoerrors", "no errors"},
+    {"scanerrors", "errors %1"},
+    {"scanrate", "%1 scans/s"},
+    {"scanreadout", "%1\u00b0: %2 mm, intensity %3, error %4"},
+    {"scanreadoutweak", ", weak"},
+    {"scannoreading", "%1\u00b0: no reading"},
+    {"scanringlabel", "%1 m"},
 };
 
 QHash<QString, QString>& inForce()
@@ -224,6 +235,50 @@ QString driveturningleft()
 QString driveturningright()
 {
     return textOf("driveturningright");
+}
+QString scanspeed()
+{
+    return textOf("scanspeed");
+}
+QString scanspeedout()
+{
+    return textOf("scanspeedout");
+}
+QString scanspeedunknown()
+{
+    return textOf("scanspeedunknown");
+}
+QString scanreadings()
+{
+    return textOf("scanreadings");
+}
+QString scannoerrors()
+{
+    return textOf("scannoerrors");
+}
+QString scanerrors()
+{
+    return textOf("scanerrors");
+}
+QString scanrate()
+{
+    return textOf("scanrate");
+}
+QString scanreadout()
+{
+    return textOf("scanreadout");
+}
+QString scanreadoutweak()
+{
+    return textOf("scanreadoutweak");
+}
+QString scannoreading()
+{
+    return textOf("scannoreading");
+}
+QString scanringlabel()
+{
+    return textOf("scanringlabel");
 }
 
 } // namespace ustrres

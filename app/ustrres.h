@@ -52,6 +52,20 @@ QString plotvalueaxis();
 QString plotfull();
 // "Save sensors..." could not write its file ("%1" the file name, "%2" the reason).
 QString errorwritesensors();
+// The Scanner page as an instrument: the laser's health line ("%1" turns per second, "%2" rpm;
+// valid "%1" of "%2", weak "%3"; "%1" the codes with their counts; "%1" scans per second), the
+// readout under the mouse (angle, millimetres, intensity, error code), and the rings' labels ("%1" metres).
+QString scanspeed();
+QString scanspeedout();
+QString scanspeedunknown();
+QString scanreadings();
+QString scannoerrors();
+QString scanerrors();
+QString scanrate();
+QString scanreadout();
+QString scanreadoutweak();
+QString scannoreading();
+QString scanringlabel();
 
 struct Entry
 {
