@@ -161,7 +161,7 @@ QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
         throw;
     }
     const QByteArray reply =
-        collectReply(serialDeadlineMs, serialFirstByteWaitMs, serialByteWaitMs, [this](int waitMs) {
+        collectReply(serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs, [this](int waitMs) {
             // A time-out is routine here: recorded, not raised.
             Serial->setRaiseErrors(false);
             QByteArray chunk = Serial->recvChunk(waitMs, ctrlZ);
@@ -186,7 +186,7 @@ QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
         throw;
     }
     const QByteArray reply =
-        collectReply(tcpDeadlineMs, Tcp->recvTimeout(), Tcp->recvTimeout(), [this](int waitMs) {
+        collectReply(tcpDeadlineMs, tcpDeadlineMs, Tcp->recvTimeout(), Tcp->recvTimeout(), [this](int waitMs) {
             QByteArray chunk = Tcp->recvChunk(waitMs, ctrlZ);
             if (chunk.isEmpty() && Tcp->peerClosed()) {
                 const ETransportError error(Tcp->lastError(), Tcp->lastErrorDesc());
@@ -209,7 +209,7 @@ QString TRobotConnect::wsExchange(const QByteArray& commandLine)
         throw;
     }
     // The bridge cuts a reply into messages as its packets come: collected as the TCP stream is.
-    const QByteArray reply = collectReply(tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, [this](int waitMs) {
+    const QByteArray reply = collectReply(tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, [this](int waitMs) {
         try {
             return Ws->recvChunk(waitMs, ctrlZ);
         } catch (const ETransportError&) {
@@ -220,7 +220,7 @@ QString TRobotConnect::wsExchange(const QByteArray& commandLine)
     return QString::fromLatin1(reply);
 }
 
-QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int laterWaitMs,
+QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitMs, int laterWaitMs,
                                        const std::function<QByteArray(int)>& readChunk)
 {
     QByteArray reply;
@@ -228,9 +228,17 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int late
     qsizetype lines = 0;
     QElapsedTimer sinceSend;
     sinceSend.start();
+    qint64 lastBytesAt = -1; // when the last chunk came; -1: none yet
+    // Past the deadline only a reply that is still streaming may go on, and only up to the cap.
+    const auto expired = [&](qint64 now) {
+        if (now <= deadlineMs)
+            return false;
+        const bool streaming = lastBytesAt >= 0 && now - lastBytesAt <= laterWaitMs;
+        return !(streaming && now <= capMs);
+    };
     int waitMs = firstWaitMs;
     for (;;) {
-        if (sinceSend.elapsed() > deadlineMs) {
+        if (expired(sinceSend.elapsed())) {
             // Too slow or cut short: the robot is not answering as it should.
             Disconnect();
             return reply;
@@ -241,7 +249,9 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int firstWaitMs, int late
             continue; // a pause inside the reply; tried again until the deadline
         // The deadline holds byte for byte: a chunk taken after it counts with its first byte only,
         // as if the clock had been read again before each of the others.
-        const bool late = sinceSend.elapsed() > deadlineMs;
+        const qint64 now = sinceSend.elapsed();
+        const bool late = expired(now);
+        lastBytesAt = now;
         const QByteArrayView chunk = late ? QByteArrayView(received).first(1) : QByteArrayView(received);
         // Line ends are looked for in the new bytes only: a long line costs no more than its length.
         const qsizetype end = chunk.indexOf(ctrlZ);

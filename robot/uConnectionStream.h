@@ -64,6 +64,9 @@ public:
     // Serial line settings and deadlines of one exchange, in milliseconds.
     static constexpr int baudRate = 57600;
     static constexpr int serialDeadlineMs = 1000;
+    // A reply still streaming at the deadline (a slow UART, a bridge that starts late) goes on
+    // as long as its bytes keep coming, but never past this.
+    static constexpr int serialStreamingCapMs = 10000;
     static constexpr int serialFirstByteWaitMs = 5000;
     static constexpr int serialByteWaitMs = 100;
     static constexpr int tcpDeadlineMs = 10000;
@@ -79,9 +82,11 @@ private:
     QString tcpExchange(const QByteArray& commandLine);
     QString wsExchange(const QByteArray& commandLine);
     // Collects one reply: complete lines until Ctrl-Z; past the deadline the link is closed and
-    // the lines so far are the reply. readChunk(waitMs) gives what has arrived, never past a
-    // Ctrl-Z, or nothing after waitMs (and raises when the link is gone).
-    QByteArray collectReply(int deadlineMs, int firstWaitMs, int laterWaitMs,
+    // the lines so far are the reply. While bytes keep coming within laterWaitMs of each other
+    // the deadline waits for them, up to capMs after the send (capMs <= deadlineMs: never).
+    // readChunk(waitMs) gives what has arrived, never past a Ctrl-Z, or nothing after waitMs
+    // (and raises when the link is gone).
+    QByteArray collectReply(int deadlineMs, int capMs, int firstWaitMs, int laterWaitMs,
                             const std::function<QByteArray(int)>& readChunk);
     void trackTestMode(const QString& command);
 };

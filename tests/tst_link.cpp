@@ -682,10 +682,20 @@ void TestLink::serialDeadline_data()
     QTest::newRow("first byte after the deadline")
         << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("1500")} << "GetVersion" << false
         << 1400 << 2300;
-    // 5.1 KB at 19200 baud take 2.7 s: the deadline falls in the middle of the scan.
+    // The 3.9 KB scan (not rotating) at 19200 baud takes 2.0 s: the deadline falls in the middle
+    // of it, but the bytes keep coming, so the reply goes on to its end.
     QTest::newRow("still arriving at the deadline")
-        << QStringList{QStringLiteral("--baud"), QStringLiteral("19200")} << "GetLDSScan" << false << 1000
-        << 1600;
+        << QStringList{QStringLiteral("--baud"), QStringLiteral("19200")} << "GetLDSScan" << true << 1800
+        << 9000;
+    // A UART at 57600 baud behind a bridge that starts 400 ms late: 1.08 s for the scan.
+    QTest::newRow("57600 baud, late start")
+        << QStringList{QStringLiteral("--baud"), QStringLiteral("57600"), QStringLiteral("--reply-delay-ms"),
+                       QStringLiteral("400")}
+        << "GetLDSScan" << true << 1000 << 9000;
+    // At 2400 baud it takes 16 s: still streaming at the hard cap of 10 s, closed there.
+    QTest::newRow("still arriving at the cap")
+        << QStringList{QStringLiteral("--baud"), QStringLiteral("2400")} << "GetLDSScan" << false << 10000
+        << 18000;
     QTest::newRow("silent robot") << QStringList{QStringLiteral("--silent")} << "GetVersion" << false << 4900
                                   << 6500;
 }
