@@ -1,12 +1,14 @@
 // What the sensor plots cost the program, offscreen, against the simulator on a pty:
 //
 // 1. One Sensors refresh (actSensorsExecute: five exchanges, the grid merged, the plots fed),
-//    GUI thread CPU time, with four plot windows open and, interleaved run by run, with their
+//    GUI thread CPU time, with four plot windows of six lines each open (opened through the
+//    grid's menu: "Plot over time" and "Add to plot") and, interleaved run by run, with their
 //    feed cut (the refresh signal blocked), so that drift of the machine hits both alike. Then
 //    the event loop's work right after the refresh (the grid's and the four windows' repaint).
-//    Once with the windows just opened, once with them full (14,400 points each).
-// 2. One repaint of a 720 x 420 window holding 14,400 points (about twenty to a pixel column):
-//    a noisy discharge with pauses, and a value swinging over the whole axis in every column.
+//    Once with the windows just opened, once with them full (14,400 points a line).
+// 2. One repaint of a 720 x 420 window holding one line, and six lines, of 14,400 points each
+//    (about twenty to a pixel column): a noisy discharge with pauses, and a value swinging over
+//    the whole axis in every column.
 //
 // Figures: median and 90th percentile over the runs.
 // Usage: bench_plot [runs]   (default 200)
@@ -49,9 +51,7 @@ Stats statsOf(std::vector<double> v)
     return {v[v.size() / 2], v[v.size() * 9 / 10]};
 }
 
-const QStringList kPlotted = {QStringLiteral("BatteryVoltageInmV"), QStringLiteral("CurrentInmA"),
-                              QStringLiteral("VBattV"), QStringLiteral("FuelPercent")};
-
+constexpr int kWindows = 4;
 int rowOf(const QString& name)
 {
     for (int r = 0; r < frmMain->ui.listSensors->lines().count(); ++r) {
@@ -102,14 +102,27 @@ int main(int argc, char* argv[])
         }
         ModuleMain->TimerSensors->stop();
         ModuleMain->actSensorsExecute();
-        auto openFour = [] {
-            for (const QString& name : kPlotted) {
-                const int row = rowOf(name);
-                frmMain->ui.listSensors->clearSelection();
-                const QAbstractItemModel* model = frmMain->ui.listSensors->model();
-                frmMain->ui.listSensors->selectionModel()->select(
-                    QItemSelection(model->index(row, 0), model->index(row, 1)), QItemSelectionModel::Select);
-                ModuleMain->mnPlot->trigger();
+        // Rows with a number, mixed units as they come in the grid: six for each window.
+        QStringList plotted;
+        const Sensors::SensorLines& lines = frmMain->ui.listSensors->lines();
+        for (int r = 0; r < lines.count() && plotted.size() < kWindows * SensorPlot::kMaxLines; ++r) {
+            if (SensorPlot::valueOf(lines.value(r)) && !lines.name(r).startsWith(QStringLiteral("____")))
+                plotted << lines.name(r);
+        }
+        if (plotted.size() < kWindows * SensorPlot::kMaxLines) {
+            std::fprintf(stderr, "only %d rows with a number\n", int(plotted.size()));
+            return 1;
+        }
+        auto openFour = [&plotted] {
+            for (int w = 0; w < kWindows; ++w) {
+                for (int l = 0; l < SensorPlot::kMaxLines; ++l) {
+                    const int row = rowOf(plotted.at(w * SensorPlot::kMaxLines + l));
+                    frmMain->ui.listSensors->clearSelection();
+                    const QAbstractItemModel* model = frmMain->ui.listSensors->model();
+                    frmMain->ui.listSensors->selectionModel()->select(
+                        QItemSelection(model->index(row, 0), model->index(row, 1)), QItemSelectionModel::Select);
+                    (l == 0 ? ModuleMain->mnPlot : ModuleMain->mnAddToPlot)->trigger();
+                }
             }
             const QList<TfrmPlot*> plots = frmMain->findChildren<TfrmPlot*>();
             for (TfrmPlot* p : plots)
@@ -118,8 +131,9 @@ int main(int argc, char* argv[])
             return plots;
         };
         QList<TfrmPlot*> plots = openFour();
-        if (plots.size() != kPlotted.size()) {
-            std::fprintf(stderr, "expected four plot windows, got %d\n", int(plots.size()));
+        if (plots.size() != kWindows ||
+            std::any_of(plots.begin(), plots.end(), [](TfrmPlot* p) { return p->lineCount() != SensorPlot::kMaxLines; })) {
+            std::fprintf(stderr, "expected four plot windows of six lines, got %d\n", int(plots.size()));
             return 1;
         }
         refreshRuns(runs, "plots just opened");
@@ -129,23 +143,30 @@ int main(int argc, char* argv[])
         plots = openFour();
         for (TfrmPlot* p : plots) {
             const double start = -SensorPlot::kMaxPoints * 0.5;
-            for (int i = 0; i < SensorPlot::kMaxPoints; ++i)
-                p->addValueAt(start + i * 0.5, QString::number(16000 + (i * 37) % 400));
+            for (int i = 0; i < SensorPlot::kMaxPoints; ++i) {
+                for (int l = 0; l < p->lineCount(); ++l)
+                    p->addValueAt(l, start + i * 0.5, QString::number(16000 + l * 100 + (i * 37) % 400));
+            }
         }
         QCoreApplication::processEvents();
-        refreshRuns(runs, "plots full (14,400 points)");
+        refreshRuns(runs, "plots full (14,400 points a line)");
         std::printf("points per plot now: %d\n", plots.first()->trace().size());
         s.program.stop();
     }
 
-    auto repaintOf = [&](const char* what, auto valueAt) {
-        TfrmPlot plot(QStringLiteral("BatteryVoltageInmV"));
+    // Six names of three units: two value axes on the right.
+    const QStringList six = {QStringLiteral("BatteryVoltageInmV"), QStringLiteral("CurrentInmA"),
+                             QStringLiteral("VoltageReferenceInmV"), QStringLiteral("VacuumCurrentInmA"),
+                             QStringLiteral("FuelPercent"), QStringLiteral("ChargeVoltInmV")};
+    auto repaintOf = [&](int lineCount, const char* what, auto valueAt) {
+        TfrmPlot plot(six.mid(0, lineCount));
         plot.resize(720, 420);
         plot.show();
         double s = 0;
         for (int i = 0; i < SensorPlot::kMaxPoints; ++i) {
             s += (i % 1500 == 1499) ? 5 : 0.5;
-            plot.addValueAt(s, QString::number(valueAt(i)));
+            for (int l = 0; l < lineCount; ++l)
+                plot.addValueAt(l, s, QString::number(valueAt(i) + l * 50));
         }
         QCoreApplication::processEvents();
         std::vector<double> cpu, wall;
@@ -158,14 +179,16 @@ int main(int argc, char* argv[])
             wall.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const Stats c = statsOf(cpu), w = statsOf(wall);
-        std::printf("repaint of one 720x420 window holding %d points, %s: CPU median %.2f ms, p90 %.2f ms; "
-                    "wall median %.2f ms, p90 %.2f ms\n",
-                    plot.trace().size(), what, c.median, c.p90, w.median, w.p90);
+        std::printf("repaint of one 720x420 window holding %d line(s) of %d points, %s: CPU median %.2f ms, "
+                    "p90 %.2f ms; wall median %.2f ms, p90 %.2f ms\n",
+                    plot.lineCount(), plot.trace().size(), what, c.median, c.p90, w.median, w.p90);
     };
     std::mt19937 rng(7);
     std::normal_distribution<double> noise(0, 25);
-    repaintOf("noisy discharge with pauses",
-              [&](int i) { return std::lround(16348 - i * 0.2 + noise(rng)); });
-    repaintOf("full swing in every column", [](int i) { return i % 2 ? 16348 : 12000; });
+    for (int lineCount : {1, SensorPlot::kMaxLines}) {
+        repaintOf(lineCount, "noisy discharge with pauses",
+                  [&](int i) { return std::lround(16348 - i * 0.2 + noise(rng)); });
+        repaintOf(lineCount, "full swing in every column", [](int i) { return i % 2 ? 16348 : 12000; });
+    }
     return 0;
 }

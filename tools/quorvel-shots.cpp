@@ -6,10 +6,14 @@
 #include "Guard.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "uDataModule.h"
 #include "uFrmMain.h"
+#include "uFrmPlot.h"
 #include "uTranslations.h"
 
 #include <QAbstractButton>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
@@ -43,6 +47,34 @@ void tick(QAbstractButton* box, bool on)
 {
     if (box->isChecked() != on)
         box->click();
+}
+
+// Selects the sensor grid's row of that name, as a click on it does.
+void selectSensor(const QString& name)
+{
+    TSensorGrid* grid = frmMain->ui.listSensors;
+    const Sensors::SensorLines& lines = grid->lines();
+    for (int r = 0; r < lines.count(); ++r) {
+        if (lines.name(r) == name) {
+            grid->clearSelection();
+            grid->selectionModel()->select(QItemSelection(grid->model()->index(r, 0), grid->model()->index(r, 1)),
+                                           QItemSelectionModel::Select);
+            return;
+        }
+    }
+    std::fprintf(stderr, "quorvel-shots: no sensor row %s\n", qPrintable(name));
+    ++failures;
+}
+
+void save(const QPixmap& shot, const char* name)
+{
+    const QString file = QDir(outDir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (shot.isNull() || !shot.save(file, "PNG")) {
+        std::fprintf(stderr, "quorvel-shots: could not save %s\n", qPrintable(file));
+        ++failures;
+        return;
+    }
+    std::printf("%s %dx%d\n", qPrintable(file), shot.width(), shot.height());
 }
 
 void command(QComboBox* box, QAbstractButton* send, const QString& text)
@@ -94,6 +126,32 @@ int main(int argc, char* argv[])
     ui.PageControl1->setCurrentWidget(ui.TabSheet2);
     tick(ui.chSensorAuto, true);
     shoot(ui.TabSheet2, "sensors", 1500);
+
+    // The battery's voltage and current in one plot, beside the main window, with the readout.
+    selectSensor(QStringLiteral("BatteryVoltageInmV"));
+    ModuleMain->mnPlot->trigger();
+    for (const char* name : {"CurrentInmA", "FuelPercent"}) {
+        selectSensor(QString::fromLatin1(name));
+        ModuleMain->mnAddToPlot->trigger();
+    }
+    if (TfrmPlot* plot = TfrmPlot::front()) {
+        ProgramFixture::idle(6000);
+        const QRectF area = plot->chartView()->chart()->plotArea();
+        const QPoint at = plot->chartView()->mapFromScene(
+            plot->chartView()->chart()->mapToScene(QPointF(area.left() + area.width() * 0.55, area.center().y())));
+        QTest::mouseMove(plot->chartView()->viewport(), at);
+        plot->showReadoutAt(at);
+        ProgramFixture::idle(300);
+        save(plot->screen()->grabWindow(plot->winId()), "plot");
+        if (qEnvironmentVariableIsSet("QUORVEL_SHOTS_SCREEN")) {
+            save(plot->screen()->grabWindow(0), "plot-screen");
+            save(QPixmap::fromImage(plot->picture()), "plot-export");
+        }
+        plot->close();
+    } else {
+        std::fprintf(stderr, "quorvel-shots: no plot window\n");
+        ++failures;
+    }
     tick(ui.chSensorAuto, false);
 
     ui.PageControl1->setCurrentWidget(ui.tabScan);
