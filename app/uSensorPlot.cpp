@@ -304,15 +304,24 @@ QRect plotGeometry(const QRect& mainFrame, const QRect& available, const QSize& 
 {
     // One cascade step: about a title bar, so that each window's title stays in sight.
     constexpr int kStep = 32;
-    const int w = std::min(frameSize.width(), available.width());
+    // Narrower than this a plot is better over the main window than beside it.
+    constexpr int kMinWidth = 480;
+    int w = std::min(frameSize.width(), available.width());
     const int h = std::min(frameSize.height(), available.height());
+    const int roomRight = available.right() - mainFrame.right();
+    const int roomLeft = mainFrame.left() - available.left();
     int x;
-    if (mainFrame.right() + w <= available.right())
+    if (roomRight >= w) {
         x = mainFrame.right() + 1;
-    else if (mainFrame.left() - w >= available.left())
+    } else if (roomLeft >= w) {
         x = mainFrame.left() - w;
-    else
+    } else if (std::max(roomRight, roomLeft) >= std::min(w, kMinWidth)) {
+        // Beside it, narrowed to the wider side's room.
+        w = std::max(roomRight, roomLeft);
+        x = roomRight >= roomLeft ? mainFrame.right() + 1 : available.left();
+    } else {
         x = available.right() + 1 - w;
+    }
     QRect r(x, mainFrame.top(), w, h);
     r.moveLeft(std::clamp(r.left(), available.left(), available.right() + 1 - w));
     r.moveTop(std::clamp(r.top(), available.top(), available.bottom() + 1 - h));

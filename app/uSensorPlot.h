@@ -124,8 +124,9 @@ struct ReadoutLine
 // per plotted row "<name> (<unit>): <value>", "-" where the row has no value at that time.
 QString readoutText(const QDateTime& opened, double seconds, const QList<ReadoutLine>& lines);
 
-// Where a new plot window goes: beside the main window (right of it, else left of it, else over
-// its right part), top edges level, the cascade-th window of several moved down and right by one
+// Where a new plot window goes: beside the main window (right of it, else left of it, else
+// narrowed beside it on the wider side when at least 480 pixels are left there, else over its
+// right part), top edges level, the cascade-th window of several moved down and right by one
 // step (left at the screen's right edge, up at its bottom), and the whole frame inside the screen's available
 // area, shrunk to it when larger.
 QRect plotGeometry(const QRect& mainFrame, const QRect& available, const QSize& frameSize, int cascade);

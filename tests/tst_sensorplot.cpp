@@ -308,6 +308,10 @@ void TestSensorPlot::plotGeometryOnScreen_data()
                                           << QRect(1032, 132, 730, 460);
     QTest::newRow("main window at the right edge: left of it")
         << QRect(1020, 100, 900, 600) << screen << plot << 0 << QRect(290, 100, 730, 460);
+    QTest::newRow("little room on the right: narrowed beside it")
+        << QRect(0, 0, 1320, 700) << screen << plot << 0 << QRect(1320, 0, 600, 460);
+    QTest::newRow("little room on the left: narrowed beside it")
+        << QRect(540, 0, 1380, 700) << screen << plot << 0 << QRect(0, 0, 540, 460);
     QTest::newRow("main window at the left edge, wide: over its right part")
         << QRect(0, 0, 1500, 900) << screen << plot << 0 << QRect(1190, 0, 730, 460);
     QTest::newRow("main window at the top edge, partly above it")

@@ -350,6 +350,8 @@ bool TfrmPlot::addSensor(const QString& sensorName)
     m_chart->addSeries(line->legendEntry);
 
     line->item = new TPlotTraceItem(line->trace, m_axisX, y, line->colour, m_chart);
+    // The first row's line on top, where lines of different axes meet.
+    line->item->setZValue(10 + SensorPlot::kMaxLines - double(m_lines.size()));
     line->item->setArea(m_chart->plotArea());
     TPlotTraceItem* item = line->item;
     connect(m_axisX, &QValueAxis::rangeChanged, this, [item] { item->update(); });
