@@ -162,6 +162,9 @@ public:
     void RunCommandSlot(int slot);
     void TimerRunCmdTimer();
 
+    // uDataModuleStatus.cpp: what the status bar shows of the link, test mode and the scanner.
+    void UpdateStatusBar(bool withReplyAge);
+
     // uDataModuleLifeStatLog.cpp.
     void actGetLifeStatLogExecute();
 

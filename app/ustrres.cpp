@@ -52,6 +52,17 @@ const Entry kEntries[] = {
     {"scanreadoutweak", ", weak"},
     {"scannoreading", "%1\u00b0: no reading"},
     {"scanringlabel", "%1 m"},
+    {"errorlinklost", "The robot's link is gone: check the cable or the bridge, then press Connect."},
+    {"statusconnected", "%1 connected"},
+    {"statusnotconnected", "not connected"},
+    {"statuslinklost", "link lost at %1: values shown are from before"},
+    {"statustestmodeon", "test mode on"},
+    {"statustestmodeoff", "test mode off"},
+    {"statuslds", "LDS: %1"},
+    {"statusldsrotating", "rotating"},
+    {"statusldsoff", "off"},
+    {"statusscansempty", "the robot is not in test mode: scans stay empty"},
+    {"statuslastreply", "last reply %1 s ago"},
 };
 
 QHash<QString, QString>& inForce()
@@ -168,6 +179,51 @@ QString errorwritepicture()
 QString errorwritescan()
 {
     return textOf("errorwritescan");
+}
+
+QString errorlinklost()
+{
+    return textOf("errorlinklost");
+}
+QString statusconnected()
+{
+    return textOf("statusconnected");
+}
+QString statusnotconnected()
+{
+    return textOf("statusnotconnected");
+}
+QString statuslinklost()
+{
+    return textOf("statuslinklost");
+}
+QString statustestmodeon()
+{
+    return textOf("statustestmodeon");
+}
+QString statustestmodeoff()
+{
+    return textOf("statustestmodeoff");
+}
+QString statuslds()
+{
+    return textOf("statuslds");
+}
+QString statusldsrotating()
+{
+    return textOf("statusldsrotating");
+}
+QString statusldsoff()
+{
+    return textOf("statusldsoff");
+}
+QString statusscansempty()
+{
+    return textOf("statusscansempty");
+}
+QString statuslastreply()
+{
+    return textOf("statuslastreply");
 }
 
 QString byEnglish(const char* english)

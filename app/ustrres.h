@@ -28,6 +28,20 @@ QString errorreplytoolong();
 QString asktestmode();
 QString errorwritepicture();
 QString errorwritescan();
+// The line under a link error when the open link went away (looked up by its English text).
+QString errorlinklost();
+// The status bar: the link ("%1" the port or "TCP:host:port", the time of the loss), test mode,
+// the laser scanner ("%1" rotating or off), the warning, the age of the last reply ("%1" seconds).
+QString statusconnected();
+QString statusnotconnected();
+QString statuslinklost();
+QString statustestmodeon();
+QString statustestmodeoff();
+QString statuslds();
+QString statusldsrotating();
+QString statusldsoff();
+QString statusscansempty();
+QString statuslastreply();
 // The text in force for a resource string given by its English text; null when there is none.
 QString byEnglish(const char* english);
 // Saving the schedule met fewer than seven rows.

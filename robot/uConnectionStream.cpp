@@ -74,6 +74,8 @@ void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
     Tcp->connectToHost(host, QString::number(port));
     TcpMode = true;
     WsMode = false;
+    Endpoint = QStringLiteral("TCP:%1:%2").arg(host).arg(port);
+    LinkLostAt = QTime();
 }
 
 void TRobotConnect::ConnectWebSocket(const QString& url)
@@ -81,6 +83,8 @@ void TRobotConnect::ConnectWebSocket(const QString& url)
     Ws->connectToUrl(QUrl(url));
     WsMode = true;
     TcpMode = false;
+    Endpoint = url;
+    LinkLostAt = QTime();
 }
 
 void TRobotConnect::ConnectSerial(const QString& portName)
@@ -96,6 +100,8 @@ void TRobotConnect::ConnectSerial(const QString& portName)
     }
     TcpMode = false;
     WsMode = false;
+    Endpoint = portName;
+    LinkLostAt = QTime();
 }
 
 void TRobotConnect::Disconnect()
@@ -107,6 +113,20 @@ void TRobotConnect::Disconnect()
     if (Ws)
         Ws->close();
     Connected = false;
+}
+
+void TRobotConnect::closeOnError()
+{
+    const bool wasOpen = Connected;
+    Disconnect();
+    if (wasOpen)
+        LinkLostAt = QTime::currentTime();
+}
+
+void TRobotConnect::linkGone(const ETransportError& error)
+{
+    closeOnError();
+    throw ELinkLostError(error.code(), error.description());
 }
 
 void TRobotConnect::trackTestMode(const QString& command)
@@ -155,10 +175,9 @@ QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
     Serial->discardInput();
     try {
         Serial->sendString(commandLine);
-    } catch (const ETransportError&) {
+    } catch (const ETransportError& error) {
         // A port we cannot write to is gone: close it so later calls do not fail again.
-        Disconnect();
-        throw;
+        linkGone(error);
     }
     const QByteArray reply =
         collectReply(serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs, [this](int waitMs) {
@@ -166,11 +185,8 @@ QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
             Serial->setRaiseErrors(false);
             QByteArray chunk = Serial->recvChunk(waitMs, ctrlZ);
             Serial->setRaiseErrors(true);
-            if (chunk.isEmpty() && Serial->deviceGone()) {
-                const ETransportError error(Serial->lastError(), Serial->lastErrorDesc());
-                Disconnect();
-                throw error;
-            }
+            if (chunk.isEmpty() && Serial->deviceGone())
+                linkGone(ETransportError(Serial->lastError(), Serial->lastErrorDesc()));
             return chunk;
         });
     return QString::fromLatin1(reply);
@@ -181,18 +197,14 @@ QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
     Tcp->discardInput(); // as for the serial port
     try {
         Tcp->sendString(commandLine);
-    } catch (const ETransportError&) {
-        Disconnect();
-        throw;
+    } catch (const ETransportError& error) {
+        linkGone(error);
     }
     const QByteArray reply =
         collectReply(tcpDeadlineMs, tcpDeadlineMs, Tcp->recvTimeout(), Tcp->recvTimeout(), [this](int waitMs) {
             QByteArray chunk = Tcp->recvChunk(waitMs, ctrlZ);
-            if (chunk.isEmpty() && Tcp->peerClosed()) {
-                const ETransportError error(Tcp->lastError(), Tcp->lastErrorDesc());
-                Disconnect();
-                throw error;
-            }
+            if (chunk.isEmpty() && Tcp->peerClosed())
+                linkGone(ETransportError(Tcp->lastError(), Tcp->lastErrorDesc()));
             return chunk;
         });
     return QString::fromLatin1(reply);
@@ -204,17 +216,15 @@ QString TRobotConnect::wsExchange(const QByteArray& commandLine)
     try {
         // One text message per command, CR included, as the bridge hands it to the robot's UART.
         Ws->sendString(commandLine);
-    } catch (const ETransportError&) {
-        Disconnect();
-        throw;
+    } catch (const ETransportError& error) {
+        linkGone(error);
     }
     // The bridge cuts a reply into messages as its packets come: collected as the TCP stream is.
     const QByteArray reply = collectReply(tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, [this](int waitMs) {
         try {
             return Ws->recvChunk(waitMs, ctrlZ);
-        } catch (const ETransportError&) {
-            Disconnect();
-            throw;
+        } catch (const ETransportError& error) {
+            linkGone(error);
         }
     });
     return QString::fromLatin1(reply);
@@ -240,7 +250,7 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitM
     for (;;) {
         if (expired(sinceSend.elapsed())) {
             // Too slow or cut short: the robot is not answering as it should.
-            Disconnect();
+            closeOnError();
             return reply;
         }
         const QByteArray received = readChunk(waitMs);
@@ -262,7 +272,7 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitM
         if (reply.size() + pending.size() + text.size() > replyMaxBytes || lines > replyMaxLines) {
             // A robot does not say this much: whatever talks here is no robot, or a broken one.
             // What was collected goes with the exchange, and the link closes.
-            Disconnect();
+            closeOnError();
             throw EReplyTooLong(replyMaxBytes, replyMaxLines);
         }
         if (lastLineEnd < 0) {
@@ -272,10 +282,12 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitM
             reply.append(text.first(lastLineEnd + 1));
             pending = text.sliced(lastLineEnd + 1).toByteArray();
         }
-        if (end >= 0)
+        if (end >= 0) {
+            SinceLastReply.start();
             return reply; // text after the last line end is not a line
+        }
         if (late) {
-            Disconnect();
+            closeOnError();
             return reply;
         }
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 
 class BlockSerial;
+class ETransportError;
 class TcpBlockSocket;
 class WsBlockSocket;
 class TRobotNeato;
@@ -27,6 +30,13 @@ public:
     bool Connected = false;          // set by the connect procedure, cleared by Disconnect
     bool Busy = false;               // SendCommand is running
     TRobotNeato* RobotRef = nullptr; // not owned; its TestMode follows the commands sent
+    // What the last successful open opened: the device name, or "TCP:host:port".
+    QString Endpoint;
+    // When the link last closed by itself (a device gone, a reply past its deadline): the values
+    // the window shows are from before. Null while the link is open or was closed on purpose.
+    QTime LinkLostAt;
+    // Started at each complete reply (its Ctrl-Z read); invalid before the first.
+    QElapsedTimer SinceLastReply;
 
     TRobotConnect() = default;
     TRobotConnect(const TRobotConnect&) = delete;
@@ -89,6 +99,11 @@ private:
     QByteArray collectReply(int deadlineMs, int capMs, int firstWaitMs, int laterWaitMs,
                             const std::function<QByteArray(int)>& readChunk);
     void trackTestMode(const QString& command);
+    // The link closed by itself: closed, and the time noted.
+    void closeOnError();
+    // Closes the link because the device went away and raises the error with a line telling the
+    // user what to do.
+    [[noreturn]] void linkGone(const ETransportError& error);
 };
 
 // The one connection of the program, created and owned by the program object (app/uProgram).

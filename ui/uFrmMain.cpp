@@ -22,6 +22,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     // the pages then clip rather than forcing the window larger.
     if (layout())
         layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    createStatusBar();
     fillAboutPage();
     // Handlers must exist before the settings are restored: a restored check box runs its
     // handlers as a click would, and a restored repeat box sets its period.

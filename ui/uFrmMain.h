@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -21,7 +22,10 @@
 
 class KeyPreview;
 class QComboBox;
+class QLabel;
 class QPainter;
+class QStatusBar;
+class QTimer;
 
 // The main window: every visible control and the state the pages share. The controller's
 // handlers write these controls; the window's handlers run the controller's actions.
@@ -128,6 +132,21 @@ public:
     // uFrmMainAbout.cpp.
     void Label8Click();
 
+    // uStatusBar.cpp: the status bar at the bottom of the window.
+    static constexpr int kStatusBarHeight = 20;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* TimerStatus = nullptr; // the reply's age, once a second
+    // Has the controller rewrite the fields that changed: link, test mode, scanner; withReplyAge
+    // the reply's age too.
+    void UpdateStatusBar(bool withReplyAge);
+    // The fields as the controller composed them; warning: the scanner field is a warning.
+    void ShowStatus(const QString& link, const QString& testMode, const QString& scanner, bool warning);
+    void ShowReplyAge(const QString& text);
+    // A one-off notice in the bar's last field (text already translated), until the next notice
+    // or ShowStatusNotice(QString()), or for ms milliseconds when ms > 0. The other fields stay.
+    void ShowStatusNotice(const QString& text, int ms = 0);
+    QString StatusNotice() const;
+
     // uLanguages.cpp: languages and the version in the caption.
     // The names of the language files in the language folder become cbLanguage's items.
     void FillLanguageBox();
@@ -167,6 +186,13 @@ private:
     // No completion in the editable boxes, no list opened by F4 (uFrmMain.cpp).
     void takeTypedTextAsTyped();
     void connectLanguages();
+    void createStatusBar();
+    QLabel* m_statusLink = nullptr;
+    QLabel* m_statusTestMode = nullptr;
+    QLabel* m_statusScanner = nullptr;
+    QLabel* m_statusReply = nullptr;
+    QLabel* m_statusNotice = nullptr;
+    QTimer m_noticeTimer;
 
     // The window caption as the translations applied so far have left it (ComposeCaption).
     QString m_translatedCaption;

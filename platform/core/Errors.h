@@ -31,6 +31,15 @@ public:
     int code() const { return m_code; }
     const QString& description() const { return m_description; }
 
+protected:
+    // The same error, with one more line under the message.
+    ETransportError(int code, const QString& description, const QString& nextLine)
+        : EQuorvelError(PlatformTexts::text("Communication error %1: %2").arg(code).arg(description) +
+                        QLatin1Char('\n') + nextLine),
+          m_code(code), m_description(description)
+    {
+    }
+
 private:
     int m_code;
     QString m_description;
@@ -45,6 +54,19 @@ public:
                                             "the connection was closed.")
                             .arg(maxBytes / (1024 * 1024))
                             .arg(maxLines))
+    {
+    }
+};
+
+// The open link went away (a device unplugged, a bridge that hung up): the transport's error,
+// and a line saying what the user can do about it.
+class ELinkLostError : public ETransportError
+{
+public:
+    ELinkLostError(int code, const QString& description)
+        : ETransportError(code, description,
+                          PlatformTexts::text("The robot's link is gone: check the cable or the bridge, then "
+                                              "press Connect."))
     {
     }
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+// The texts of the main window's status bar, from what the program knows; kept free of widgets.
+namespace StatusText {
+
+// "<endpoint> connected" while open; "link lost at HH:MM:SS: values shown are from before" after
+// the link closed by itself; otherwise "not connected".
+QString linkText(bool connected, const QString& endpoint, const QTime& lostAt);
+// Test mode as the program tracks it.
+QString testModeText(bool testMode);
+// The laser scanner as asked; while scans are polled out of test mode, the warning that they
+// stay empty instead.
+QString scannerText(bool rotationOn, bool polledOutOfTestMode);
+// "last reply 0.4 s ago" (tenths of a second); empty before the first reply (ms < 0).
+QString lastReplyText(qint64 ms);
+
+} // namespace StatusText

@@ -1,0 +1,128 @@
+// The status bar through the real window against the simulator: the link over a pty and TCP,
+// test mode switched by the console behind the boxes' back, scanning out of test mode, the age
+// of the last reply (ticking without sending anything), and the robot unplugged.
+#include "ProgramFixture.h"
+#include "SimProcess.h"
+#include "WindowHelpers.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+#include "ustrres.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+
+QString field(const char* name)
+{
+    auto* label = frmMain->StatusBar1->findChild<QLabel*>(QLatin1String(name));
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+} // namespace
+
+class TestStatusBar : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void tellsTheTruth_data();
+    void tellsTheTruth();
+    void notices();
+};
+
+void TestStatusBar::tellsTheTruth_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::newRow("pty") << false;
+    QTest::newRow("tcp") << true;
+}
+
+void TestStatusBar::tellsTheTruth()
+{
+    QFETCH(bool, tcp);
+    // The greeting (4), "TestMode On", "SetLDSRotation on" and "TestMode Off" from the console,
+    // then scans until the robot hangs up.
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("10")}), qPrintable(sim.errorText()));
+    const QString port = tcp ? QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort()) : sim.linkPath();
+    ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\nchAutoDetectPort_Checked=%2\n")
+                               .arg(port, tcp ? QStringLiteral("0") : QStringLiteral("1")));
+    QVERIFY(program.startOnCommandsPage());
+    QVERIFY(frmMain->StatusBar1->isVisible());
+    QCOMPARE(frmMain->StatusBar1->objectName(), QStringLiteral("StatusBar1"));
+    QCOMPARE(field("lbStatusLink"), QStringLiteral("not connected"));
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode off"));
+    QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: off"));
+    QCOMPARE(field("lbStatusReply"), QString());
+
+    clickButton(frmMain->ui.Button4);
+    QVERIFY(RobotConnect->Connected);
+    QCOMPARE(field("lbStatusLink"), port + QStringLiteral(" connected"));
+
+    // The age comes with the bar's own tick, which sends nothing.
+    const qsizetype logged = sim.loggedCommands().size();
+    QSignalSpy tick(frmMain->TimerStatus, &QTimer::timeout);
+    QVERIFY(tick.wait(1500));
+    ProgramFixture::idle();
+    QVERIFY2(QRegularExpression(QStringLiteral("^last reply \\d+\\.\\d s ago$")).match(field("lbStatusReply")).hasMatch(),
+             qPrintable(field("lbStatusReply")));
+    QCOMPARE(sim.loggedCommands().size(), logged);
+
+    // Test mode as tracked, whatever the boxes show.
+    QVERIFY(enterCommand(4, QStringLiteral("TestMode On")));
+    ProgramFixture::idle();
+    QVERIFY(!frmMain->ui.chTestMode->isChecked());
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode on"));
+
+    // Scanning, then test mode left from the console: the scans are polled and stay empty.
+    setChecked(frmMain->ui.chkScanLDS, true);
+    ProgramFixture::idle();
+    QVERIFY(program.questions.isEmpty());
+    QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: rotating"));
+    QVERIFY(enterCommand(4, QStringLiteral("TestMode Off")));
+    ProgramFixture::idle();
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode off"));
+    QVERIFY(frmMain->ui.chkScanLDS->isChecked());
+    QCOMPARE(field("lbStatusScanner"), QStringLiteral("the robot is not in test mode: scans stay empty"));
+
+    // Unplugged: the error says what to do, and the bar says the values are old.
+    QTRY_VERIFY_WITH_TIMEOUT(!RobotConnect->Connected, 5000);
+    ProgramFixture::idle();
+    QCOMPARE(program.errors.size(), 1);
+    const QStringList lines = program.errors.constFirst().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Communication error ")), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), ustrres::errorlinklost());
+    QVERIFY2(QRegularExpression(QStringLiteral("^link lost at \\d\\d:\\d\\d:\\d\\d: values shown are from before$"))
+                 .match(field("lbStatusLink"))
+                 .hasMatch(),
+             qPrintable(field("lbStatusLink")));
+    // Not polled while the link is closed: no warning, the rotation as asked.
+    QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: rotating"));
+
+    // Until the next connect.
+    SimProcess other;
+    QVERIFY2(other.start(), qPrintable(other.errorText()));
+    QVERIFY(connectTo(other));
+    QCOMPARE(field("lbStatusLink"), other.linkPath() + QStringLiteral(" connected"));
+}
+
+void TestStatusBar::notices()
+{
+    ProgramFixture program;
+    program.start();
+    frmMain->ShowStatusNotice(QStringLiteral("slow link: scans every 900 ms"));
+    QCOMPARE(field("lbStatusNotice"), QStringLiteral("slow link: scans every 900 ms"));
+    QCOMPARE(field("lbStatusLink"), QStringLiteral("not connected"));
+    frmMain->ShowStatusNotice(QStringLiteral("too many sensor names"), 50);
+    QCOMPARE(frmMain->StatusNotice(), QStringLiteral("too many sensor names"));
+    QTRY_COMPARE(frmMain->StatusNotice(), QString());
+    QCOMPARE(field("lbStatusNotice"), QString());
+}
+
+QTEST_MAIN(TestStatusBar)
+#include "tst_statusbar.moc"

@@ -1,0 +1,106 @@
+// The main window's status bar: what the program knows of the link, test mode, the laser scanner
+// and the robot's last reply, always current, and a field for one-off notices.
+#include "Guard.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uStatusText.h"
+
+#include <QAbstractEventDispatcher>
+#include <QLabel>
+#include <QLayout>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+QLabel* addField(QStatusBar* bar, const char* name, int stretch = 0)
+{
+    auto* label = new QLabel(bar);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    bar->addWidget(label, stretch);
+    return label;
+}
+
+// Only a real change touches the label: this runs on every idle pass.
+void showField(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+    if (label->isHidden() != text.isEmpty())
+        label->setVisible(!text.isEmpty());
+}
+
+} // namespace
+
+void TfrmMain::createStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    m_statusLink = addField(StatusBar1, "lbStatusLink");
+    m_statusTestMode = addField(StatusBar1, "lbStatusTestMode");
+    m_statusScanner = addField(StatusBar1, "lbStatusScanner");
+    m_statusReply = addField(StatusBar1, "lbStatusReply");
+    m_statusNotice = addField(StatusBar1, "lbStatusNotice", 1);
+    layout()->addWidget(StatusBar1);
+    // The pages keep their room: the window grows by the bar.
+    resize(width(), height() + kStatusBarHeight);
+
+    // Current whenever the program waits for the next event, as the actions are.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { Guard::guarded([this] { UpdateStatusBar(false); }); });
+    // The age of the last reply, once a second; nothing is sent for it.
+    TimerStatus = new QTimer(this);
+    TimerStatus->setObjectName(QStringLiteral("TimerStatus"));
+    TimerStatus->setInterval(1000);
+    connect(TimerStatus, &QTimer::timeout, this, Guard::wrap([this] { UpdateStatusBar(true); }));
+    TimerStatus->start();
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, this, Guard::wrap([this] { ShowStatusNotice(QString()); }));
+    UpdateStatusBar(true);
+}
+
+void TfrmMain::ShowStatus(const QString& link, const QString& testMode, const QString& scanner, bool warning)
+{
+    showField(m_statusLink, link);
+    showField(m_statusTestMode, testMode);
+    showField(m_statusScanner, scanner);
+    // Like the texts, the style only on a change: setting it posts events, which would wake the
+    // loop that is about to wait.
+    const QString style = warning ? QStringLiteral("color: red; font-weight: bold;") : QString();
+    if (m_statusScanner->styleSheet() != style)
+        m_statusScanner->setStyleSheet(style);
+}
+
+void TfrmMain::ShowReplyAge(const QString& text)
+{
+    showField(m_statusReply, text);
+}
+
+void TfrmMain::UpdateStatusBar(bool withReplyAge)
+{
+    // The controller knows the link; before it exists nothing is connected.
+    if (ModuleMain) {
+        ModuleMain->UpdateStatusBar(withReplyAge);
+        return;
+    }
+    ShowStatus(StatusText::linkText(false, QString(), QTime()), StatusText::testModeText(false),
+               StatusText::scannerText(LdsRotationOn, false), false);
+}
+
+void TfrmMain::ShowStatusNotice(const QString& text, int ms)
+{
+    showField(m_statusNotice, text);
+    if (ms > 0 && !text.isEmpty())
+        m_noticeTimer.start(ms);
+    else
+        m_noticeTimer.stop();
+}
+
+QString TfrmMain::StatusNotice() const
+{
+    return m_statusNotice->text();
+}
