@@ -352,6 +352,10 @@ void TestPlotWindow::readoutAtKnownPoint()
     moveTo(viewPointOf(plot, 0, 8.0, 16284));
     QCOMPARE(plot.readoutText().split(u'\n').mid(1),
              (QStringList{"BatteryVoltageInmV (mV): 16284", "CurrentInmA (mA): -"}));
+    // A refresh while the mouse rests there updates what it shows.
+    QVERIFY(plot.addRefreshAt(8.0, NameValueList(QStringList{"CurrentInmA=-216"})));
+    QCOMPARE(plot.readoutText().split(u'\n').mid(1),
+             (QStringList{"BatteryVoltageInmV (mV): 16284", "CurrentInmA (mA): -216"}));
     // Outside the plot area, and when the mouse leaves, no readout.
     moveTo(QPointF(2, 2));
     QVERIFY(!plot.readoutVisible());

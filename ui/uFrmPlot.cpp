@@ -415,6 +415,9 @@ bool TfrmPlot::addRefreshAt(double seconds, const NameValueList& values)
         if (const std::optional<QString> text = SensorPlot::rowValueIn(values, m_lines[size_t(i)]->name))
             added = addValueAt(i, seconds, *text) || added;
     }
+    // A resting mouse sees the values under it as they come, and where the axes moved them to.
+    if (added && readoutVisible())
+        showReadoutAt(m_readoutPos);
     return added;
 }
 
@@ -523,6 +526,7 @@ void TfrmPlot::showReadoutAt(const QPoint& viewportPos)
         return;
     }
     const double seconds = x0 + (at.x() - area.left()) / area.width() * (x1 - x0);
+    m_readoutPos = viewportPos;
     QList<SensorPlot::ReadoutLine> values;
     for (const auto& line : m_lines)
         values.append({line->name, line->unit, line->trace.valueAt(seconds)});

@@ -130,4 +130,5 @@ private:
     QCategoryAxis* m_axisX = nullptr;
     QGraphicsLineItem* m_cursor = nullptr;
     QLabel* m_readout = nullptr;
+    QPoint m_readoutPos; // where the mouse was when the readout was shown
 };
