@@ -18,6 +18,7 @@
 #include "Errors.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "uConnectionStream.h"
 #include "uNeatoRobot.h"
 
@@ -130,6 +131,7 @@ public:
             probe.start(path.isEmpty() ? python : path, {QStringLiteral("-c"), QStringLiteral("import serial")});
             if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
                 continue;
+            endsWithThisProcess(m_process);
             m_process.start(path.isEmpty() ? python : path,
                             {QStringLiteral("-c"), QString::fromLatin1(pyserialPeer), device, command});
             if (m_process.waitForStarted(10000)) {

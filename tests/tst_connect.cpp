@@ -402,7 +402,7 @@ void TestConnect::clockTicksAndSets()
 
     // The timer reads the clock while connected; after a disconnect the label keeps its text.
     ModuleMain->TimerGetTime->start();
-    QTRY_VERIFY_WITH_TIMEOUT(sim.loggedCommands().count(QStringLiteral("GetTime")) >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.loggedCommands().count(QStringLiteral("GetTime")) >= 2, 10000);
     QTest::mouseClick(frmMain->ui.Button5, Qt::LeftButton);
     const QString last = frmMain->ui.lbRobotTime->text();
     ProgramFixture::idle(1200);

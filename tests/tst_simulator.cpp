@@ -14,6 +14,11 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -35,6 +40,7 @@ public:
     {
         m_link = m_dir.filePath(QStringLiteral("ttySim"));
         m_log = m_dir.filePath(QStringLiteral("commands.log"));
+        endsWithThisProcess(m_process);
         m_process.start(QStringLiteral(QUORVEL_SIM_PATH),
                         QStringList{QStringLiteral("--pty"), m_link, QStringLiteral("--tcp"),
                                     QStringLiteral("0"), QStringLiteral("--log"), m_log} +
@@ -97,7 +103,7 @@ private:
 };
 
 // Reads until `replies` Ctrl-Z bytes have come or the wait runs out.
-QByteArray readReplies(QIODevice& dev, int replies, int waitMs = 3000)
+QByteArray readReplies(QIODevice& dev, int replies, int waitMs = 10000)
 {
     QByteArray got = dev.readAll();
     const QDeadlineTimer deadline(waitMs);
@@ -109,7 +115,7 @@ QByteArray readReplies(QIODevice& dev, int replies, int waitMs = 3000)
 }
 
 // Reads until at least `bytes` bytes have come or the wait runs out.
-QByteArray readBytes(QIODevice& dev, qsizetype bytes, int waitMs = 3000)
+QByteArray readBytes(QIODevice& dev, qsizetype bytes, int waitMs = 10000)
 {
     QByteArray got = dev.readAll();
     const QDeadlineTimer deadline(waitMs);
@@ -152,6 +158,7 @@ private slots:
     void faults();
     void logRecordsEveryLine();
     void wsEndpointAsABridge();
+    void simulatorEndsWithItsTest();
 
 private:
     Sim m_sim;
@@ -545,7 +552,6 @@ void TestSimulator::logRecordsEveryLine()
     QVERIFY(log.contains(QStringLiteral("getchar")));
 }
 
-QTEST_GUILESS_MAIN(TestSimulator)
 // The WebSocket endpoint behaves as the WiFi bridges do: packets of at most 1460 bytes, ASCII
 // only, one client (the newest), and test mode switched off when a client goes.
 void TestSimulator::wsEndpointAsABridge()
@@ -600,4 +606,70 @@ void TestSimulator::wsEndpointAsABridge()
     QCOMPARE(sim.waitForLoggedCommands(7).value(6), QStringLiteral("TestMode Off"));
 }
 
+
+namespace {
+
+// Alive and not a zombie (a parent that is gone may leave it unreaped).
+bool processAlive(qint64 pid)
+{
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype state = stat.lastIndexOf(')') + 2;
+    return state > 1 && state < stat.size() && stat.at(state) != 'Z' && stat.at(state) != 'X';
+}
+
+// The child's part of simulatorEndsWithItsTest: start a simulator as a test does, tell its
+// process id through pidFile, then wait to be killed.
+int holdSimulator(const QString& pidFile)
+{
+    SimProcess sim;
+    if (!sim.start())
+        return 1;
+    writeFile(pidFile + QStringLiteral(".part"), QByteArray::number(sim.processId()));
+    QFile::rename(pidFile + QStringLiteral(".part"), pidFile);
+    QThread::sleep(120);
+    return 0;
+}
+
+} // namespace
+
+// A test that dies without cleaning up (a crash, SIGKILL) takes its simulator with it.
+void TestSimulator::simulatorEndsWithItsTest()
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("sim.pid"));
+    QProcess test;
+    test.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-simulator"), pidFile});
+    QVERIFY(test.waitForStarted());
+    const auto killTest = qScopeGuard([&test] {
+        test.kill();
+        test.waitForFinished(3000);
+    });
+    QDeadlineTimer started(30000);
+    while (!QFileInfo::exists(pidFile) && !started.hasExpired() && test.state() == QProcess::Running)
+        QTest::qSleep(20);
+    const qint64 simPid = readFile(pidFile).toLongLong();
+    QVERIFY2(processAlive(simPid), qPrintable(QString::fromLocal8Bit(test.readAllStandardError())));
+
+    ::kill(pid_t(test.processId()), SIGKILL);
+    QVERIFY(test.waitForFinished(5000));
+    QDeadlineTimer gone(10000);
+    while (processAlive(simPid) && !gone.hasExpired())
+        QTest::qSleep(20);
+    const bool left = processAlive(simPid);
+    if (left)
+        ::kill(pid_t(simPid), SIGKILL);
+    QVERIFY2(!left, "the simulator outlived its test");
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold-simulator") == 0)
+        return holdSimulator(QString::fromLocal8Bit(argv[2]));
+    TestSimulator test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_simulator.moc"

@@ -135,7 +135,7 @@ void TestTransport::bufferedBytesNeedNoWait()
     serial.sendString("GetLDSScan\r");
     QCOMPARE(serial.lastError(), 0);
     // The simulator writes the reply as soon as it has the command; give it time to arrive.
-    QCOMPARE(m_sim.waitForLoggedCommands(int(logged) + 1, 5000).value(logged), QStringLiteral("GetLDSScan"));
+    QCOMPARE(m_sim.waitForLoggedCommands(int(logged) + 1).value(logged), QStringLiteral("GetLDSScan"));
     QTest::qSleep(300);
     serial.setRaiseErrors(false);
     int misses = 0;

@@ -1,5 +1,7 @@
 #include "SimProcess.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -29,6 +31,8 @@ SimProcess::SimProcess()
     m_logPath = m_dir.filePath(QStringLiteral("commands.log"));
     m_outPath = m_dir.filePath(QStringLiteral("sim.out"));
     m_errPath = m_dir.filePath(QStringLiteral("sim.err"));
+    // A test that crashes must not leave its robot running.
+    endsWithThisProcess(m_process);
 }
 
 SimProcess::~SimProcess()
@@ -102,6 +106,11 @@ void SimProcess::stop()
         m_process.kill();
         m_process.waitForFinished(3000);
     }
+}
+
+qint64 SimProcess::processId() const
+{
+    return m_process.processId();
 }
 
 bool SimProcess::isRunning() const

@@ -16,7 +16,8 @@
 //
 // Each instance has its own temporary folder (link, log, output); the link's name is unique, so
 // that simulators of tests running side by side never share a serial lock file. No event loop
-// is needed. The destructor stops the simulator.
+// is needed. The destructor stops the simulator; a test that dies without it (a crash, SIGKILL)
+// takes the simulator with it.
 class SimProcess
 {
 public:
@@ -32,6 +33,7 @@ public:
     // Terminates the simulator and waits for it to end. Harmless when not running.
     void stop();
     bool isRunning() const;
+    qint64 processId() const; // 0 when not running
 
     QString linkPath() const { return m_linkPath; }   // symlink to the pty, a stable device name
     QString ptyDevice() const { return m_ptyDevice; } // "/dev/pts/N" as printed
@@ -45,7 +47,7 @@ public:
     // CR shows as an empty entry).
     QStringList loggedCommands() const;
     // Waits (up to timeoutMs) until at least count commands are logged, then returns them.
-    QStringList waitForLoggedCommands(int count, int timeoutMs = 2000) const;
+    QStringList waitForLoggedCommands(int count, int timeoutMs = 10000) const;
 
     // Why start() failed, with what the simulator wrote to its error output.
     QString errorText() const { return m_error; }

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 QStringList withoutClock(QStringList commands)
 {
     commands.removeAll(QStringLiteral("GetTime"));
@@ -63,4 +67,16 @@ WorkingFolder::~WorkingFolder()
 {
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir::setCurrent(m_previous);
+}
+
+void endsWithThisProcess(QProcess& process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        // Between fork and exec: only async-signal-safe calls.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The parent may have gone before the request took effect.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,11 @@ QString fixtureReply(const QString& file, const QString& echo = QString());
 QString crlfLines(const QStringList& lines);
 // The "angle,dist,intensity,error" rows of an LDS scan reply, in the reply's order.
 QList<QStringList> scanRows(const QByteArray& reply);
+
+// Makes a process that process starts end with this one: it gets SIGTERM when the thread that
+// starts it ends, however that happens (a crash, SIGKILL), so that a failed test leaves no
+// simulator or bridge behind. Call before start(), from the thread that lives as long as the test.
+void endsWithThisProcess(QProcess& process);
 
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString& path);
