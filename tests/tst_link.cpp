@@ -600,21 +600,36 @@ void TestLink::framing()
     QFETCH(QStringList, replies);
     // A reply that never ends runs into the deadline and closes the link.
     const bool endless = QLatin1String(QTest::currentDataTag()) == QLatin1String("NUL bytes only, never ended");
-
-    PtyPeer peer(answers);
-    QVERIFY(!peer.slavePath().isEmpty());
-    Link link;
-    link.connect.ConnectSerial(peer.slavePath());
-    link.connect.Connected = true;
-    QByteArray sent;
-    for (const QString& expected : replies) {
-        const QString reply = link.connect.SendCommand(QStringLiteral("GetVersion"));
-        QCOMPARE(link.connect.Connected, !endless);
-        QCOMPARE(reply.size(), expected.size());
-        QCOMPARE(reply, expected);
-        sent += "GetVersion\r";
+    // The long lines must fit the 1 s deadline at full pty speed, which takes a thousand 4 KB hops
+    // through the kernel's pty worker: on cores a build also runs on, that worker waits for time
+    // slices and the machine, not the reader, can miss the deadline. A long line gets three tries;
+    // a reader that is not linear in the line's length misses every one of them.
+    const bool longLine = QByteArrayView(QTest::currentDataTag()).startsWith("one line of");
+    for (int attempt = 1;; ++attempt) {
+        PtyPeer peer(answers);
+        QVERIFY(!peer.slavePath().isEmpty());
+        Link link;
+        link.connect.ConnectSerial(peer.slavePath());
+        link.connect.Connected = true;
+        QByteArray sent;
+        bool again = false;
+        for (const QString& expected : replies) {
+            const QString reply = link.connect.SendCommand(QStringLiteral("GetVersion"));
+            if (longLine && !link.connect.Connected && attempt < 3) {
+                qInfo("attempt %d missed the deadline", attempt);
+                again = true;
+                break;
+            }
+            QCOMPARE(link.connect.Connected, !endless);
+            QCOMPARE(reply.size(), expected.size());
+            QCOMPARE(reply, expected);
+            sent += "GetVersion\r";
+        }
+        if (again)
+            continue;
+        QCOMPARE(peer.received(int(replies.size())), sent);
+        break;
     }
-    QCOMPARE(peer.received(int(replies.size())), sent);
 }
 
 void TestLink::garbageKeepsCompleteLines_data()

@@ -83,7 +83,12 @@ void ScriptedPeer::play()
                 break;
             }
             if (last && m_after == Flood) {
-                while (!m_stop && writeAll(fd, m_answers.last())) {
+                // In blocks of some size: one system call per short line would make the peer,
+                // not the link, the slow end.
+                QByteArray block = m_answers.last();
+                while (!block.isEmpty() && block.size() < 64 * 1024)
+                    block += block;
+                while (!m_stop && writeAll(fd, block)) {
                 }
                 lost();
                 break;
