@@ -511,7 +511,7 @@ void TestLink::wsBridgeKilledMidReply()
     QVERIFY(!link.connect.Connected);
     QVERIFY(!link.connect.Busy);
     // Below the 10 s deadline it would otherwise sit out.
-    QVERIFY2(elapsed >= 250 && elapsed < 8300, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 250 && elapsed < 300 + kLoadAllowanceMs, qPrintable(QString::number(elapsed)));
     QCOMPARE(link.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
 
     // A new bridge, a new connection.

@@ -1,5 +1,7 @@
 #include "WsBridge.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@ bool WsBridge::start(const QString& serialDevice, int timeoutMs)
     const QString outPath = m_dir.filePath(QStringLiteral("bridge.out"));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(outPath);
+    endsWithThisProcess(m_process);
     m_process.start(python, {QStringLiteral(QUORVEL_WS_BRIDGE_SCRIPT), serialDevice});
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = m_process.errorString();
