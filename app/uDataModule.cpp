@@ -115,7 +115,7 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
         auto* t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, Guard::wrap([this, handler] { (this->*handler)(); }));
+        connect(t, &QTimer::timeout, this, Guard::wrap([this, t, handler] { RunTimed(t, handler); }));
         if (running)
             t->start();
         return t;
@@ -125,6 +125,10 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     TimerSensors = makeTimer("TimerSensors", 500, true, &M::TimerSensorsTimer);
     TimerScan = makeTimer("TimerScan", 500, false, &M::TimerScanTimer);
     TimerMotors = makeTimer("TimerMotors", 500, false, &M::TimerMotorsTimer);
+    // The readings that can keep a slow link busy all the time; the two one-second timers send
+    // one short command each.
+    for (QTimer* t : {TimerScan, TimerSensors, TimerMotors})
+        m_slowTimers.append(SlowTimer{t, t->interval()});
 
     SaveDialogLogFile.Filter = QStringLiteral("TXT|*.txt|ALL|*.*");
     SaveDialogLogFile.InitialDir = QStringLiteral(".");

@@ -6,6 +6,7 @@
 #include "uDriveRules.h"
 #include "uSensorSnapshot.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -168,6 +169,15 @@ public:
     // uDataModuleLifeStatLog.cpp.
     void actGetLifeStatLogExecute();
 
+    // uDataModuleSlowLink.cpp: the readings' timers on a slow link.
+    // Off: every timer keeps its period whatever the link (the benchmark's "before").
+    bool SlowLinkStretching = true;
+    // Runs a timer's handler, counting the time the thread spends in it; for TimerScan,
+    // TimerSensors and TimerMotors it then picks the timer's next wait (SlowLink::nextInterval).
+    void RunTimed(QTimer* timer, void (TModuleMain::*handler)());
+    // The notice the status bar shows for a slow link, empty while every reading keeps its period.
+    QString SlowLinkNotice() const;
+
 signals:
     // After each refresh has been merged into the grid: the refresh's own lines "Name=Value"
     // (headers included, "OFF: " marking applied), for anything that follows values over time.
@@ -175,6 +185,21 @@ signals:
 
 private:
     TProgram& m_program;
+    // A timer that waits longer on a slow link: its own period, the busy count at the end of its
+    // last tick, how long that tick took.
+    struct SlowTimer
+    {
+        QTimer* timer = nullptr;
+        int period = 0;
+        qint64 busyMark = 0;
+        int ownMs = 0;
+    };
+    QList<SlowTimer> m_slowTimers;
+    // Milliseconds the timers' handlers have kept the thread busy since start.
+    qint64 m_busyMs = 0;
+    QString m_slowNotice;
+    void stretchAfterTick(SlowTimer& slow, int ownMs);
+    void updateSlowLinkNotice();
     void bindToMainWindow();
     static QImage drawRobotIcon();
 };

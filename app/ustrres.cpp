@@ -63,6 +63,9 @@ const Entry kEntries[] = {
     {"statusldsoff", "off"},
     {"statusscansempty", "the robot is not in test mode: scans stay empty"},
     {"statuslastreply", "last reply %1 s ago"},
+    {"slowlinkscans", "slow link: scans every %1 ms"},
+    {"slowlinksensors", "slow link: sensors every %1 ms"},
+    {"slowlinkmotors", "slow link: motor readings every %1 ms"},
 };
 
 QHash<QString, QString>& inForce()
@@ -335,6 +338,18 @@ QString scannoreading()
 QString scanringlabel()
 {
     return textOf("scanringlabel");
+}
+QString slowlinkscans()
+{
+    return textOf("slowlinkscans");
+}
+QString slowlinksensors()
+{
+    return textOf("slowlinksensors");
+}
+QString slowlinkmotors()
+{
+    return textOf("slowlinkmotors");
 }
 
 } // namespace ustrres

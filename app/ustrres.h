@@ -80,6 +80,11 @@ QString scanreadout();
 QString scanreadoutweak();
 QString scannoreading();
 QString scanringlabel();
+// The status bar's notice while a slow link makes the readings wait longer ("%1" milliseconds
+// from one to the next).
+QString slowlinkscans();
+QString slowlinksensors();
+QString slowlinkmotors();
 
 struct Entry
 {

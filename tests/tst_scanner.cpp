@@ -10,6 +10,7 @@
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
+#include "ustrres.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void linkLostWhileSwitchingTestModeOn();
     void scanResumesAfterReconnecting_data();
     void scanResumesAfterReconnecting();
+    void slowLinkStretchesTheScans();
 };
 
 void TestScanner::switchingRotation_data()
@@ -543,6 +545,35 @@ void TestScanner::scanResumesAfterReconnecting()
     QVERIFY(frmMain->ui.chkScanLDS->isChecked());
     ModuleMain->TimerScanTimer();
     QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
+}
+
+
+void TestScanner::slowLinkStretchesTheScans()
+{
+    // At 57600 baud a scan keeps the link busy about 0.93 s, longer than the timer's 500 ms.
+    PageSession s;
+    QVERIFY(s.start(true, 2, {QStringLiteral("--baud"), QStringLiteral("57600")}));
+    clickBox(frmMain->ui.chkScanLDS);
+    QVERIFY(frmMain->LdsRotationOn);
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleMain->TimerScan->interval() > 800, 15000);
+    QVERIFY(ModuleMain->TimerScan->isActive());
+    const int wait = ModuleMain->TimerScan->interval();
+    // Scans now come every wait plus the scan itself, which the notice tells in tenths of a second.
+    const QString notice = ModuleMain->SlowLinkNotice();
+    const QString prefix = ustrres::slowlinkscans().section(QLatin1String("%1"), 0, 0);
+    QVERIFY2(notice.startsWith(prefix), qPrintable(notice));
+    const int every = notice.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt();
+    QCOMPARE(notice, ustrres::slowlinkscans().arg(every));
+    QVERIFY2(every % 100 == 0 && every >= 2 * wait - 100 && every <= 2 * wait + 400,
+             qPrintable(QStringLiteral("%1 for a wait of %2").arg(notice).arg(wait)));
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(s.program.errors.isEmpty());
+
+    // With the link closed the ticks send nothing: back to the period, and the notice goes.
+    ModuleMain->actDisconnect->execute();
+    QTRY_COMPARE_WITH_TIMEOUT(ModuleMain->TimerScan->interval(), 500, 10000);
+    QVERIFY(ModuleMain->TimerScan->isActive());
+    QCOMPARE(ModuleMain->SlowLinkNotice(), QString());
 }
 
 QTEST_MAIN(TestScanner)
