@@ -78,5 +78,10 @@ void TModuleMain::updateSlowLinkNotice()
     }
     if (text == m_slowNotice)
         return;
+    // Another notice shown since ours stays; ours goes when the link is fast again.
+    if (!text.isEmpty())
+        frmMain->ShowStatusNotice(text);
+    else if (frmMain->StatusNotice() == m_slowNotice)
+        frmMain->ShowStatusNotice(QString());
     m_slowNotice = text;
 }

@@ -564,6 +564,7 @@ void TestScanner::slowLinkStretchesTheScans()
     QVERIFY2(notice.startsWith(prefix), qPrintable(notice));
     const int every = notice.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt();
     QCOMPARE(notice, ustrres::slowlinkscans().arg(every));
+    QCOMPARE(frmMain->StatusNotice(), notice);
     QVERIFY2(every % 100 == 0 && every >= 2 * wait - 100 && every <= 2 * wait + 400,
              qPrintable(QStringLiteral("%1 for a wait of %2").arg(notice).arg(wait)));
     QVERIFY(RobotConnect->Connected);
@@ -574,6 +575,7 @@ void TestScanner::slowLinkStretchesTheScans()
     QTRY_COMPARE_WITH_TIMEOUT(ModuleMain->TimerScan->interval(), 500, 10000);
     QVERIFY(ModuleMain->TimerScan->isActive());
     QCOMPARE(ModuleMain->SlowLinkNotice(), QString());
+    QCOMPARE(frmMain->StatusNotice(), QString());
 }
 
 QTEST_MAIN(TestScanner)
