@@ -30,7 +30,11 @@ void TModuleMain::actSensorsExecute()
     const NameValueList charger = Robot->GetCharger();
     const NameValueList working = Sensors::refreshLines(digital, analog, buttons, charger, Robot->TestMode);
     frmMain->ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
+    const bool wasFull = frmMain->ui.listSensors->lines().refusedNames();
     frmMain->ui.listSensors->ShowSensorLines(working);
+    // Said once a run: a robot whose names keep changing would otherwise say it twice a second.
+    if (!wasFull && frmMain->ui.listSensors->lines().refusedNames())
+        frmMain->ShowStatusNotice(ustrres::sensorgridfull().arg(Sensors::kMaxGridLines));
     SensorRefreshTimes.note(working, QDateTime::currentDateTime());
     emit SensorsRefreshed(working);
 

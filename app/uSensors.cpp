@@ -82,6 +82,10 @@ QList<SensorLines::Change> SensorLines::merge(const NameValueList& working)
         const QString value = NameValueList::valueOfLine(line);
         int row = rowOf(name);
         bool added = false;
+        if (row < 0 && m_names.size() >= kMaxGridLines) {
+            m_refusedNames = true;
+            continue;
+        }
         if (row < 0) {
             row = int(m_names.size());
             m_names.append(name);

@@ -32,8 +32,13 @@ void markInactive(NameValueList& list, const QString& name);
 NameValueList refreshLines(const NameValueList& digital, const NameValueList& analog,
                            const NameValueList& buttons, const NameValueList& charger, bool testMode);
 
+// The most lines the grid keeps: far above any robot's (about 70), and the bound on what a robot
+// whose names change on every refresh can make the grid hold.
+constexpr int kMaxGridLines = 1000;
+
 // The grid's lines for the whole run. A refresh only rewrites values and appends new names;
 // nothing is ever deleted or reordered. Names are compared ignoring letter case, first match.
+// Once kMaxGridLines lines are kept, new names are refused; the kept ones still change value.
 class SensorLines
 {
 public:
@@ -52,12 +57,15 @@ public:
     // Writes every name/value of working into the lines, in order. Returns the lines whose text
     // changed or which were appended, each once, in the order first touched.
     QList<Change> merge(const NameValueList& working);
+    // A new name has been refused for want of room, in this run.
+    bool refusedNames() const { return m_refusedNames; }
 
 private:
     int rowOf(const QString& name) const;
     QStringList m_names;
     QStringList m_values;
     QHash<QString, int> m_rowByFoldedName;
+    bool m_refusedNames = false;
 };
 
 // Colour of a row, from its value: Inactive wins over the True/False colours.

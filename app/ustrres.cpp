@@ -19,6 +19,7 @@ const Entry kEntries[] = {
     {"errornotregularfile", "not a regular file"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
+    {"sensorgridfull", "The sensor list is full (%1 rows): new names are no longer added."},
     {"errorreplytoolong",
      "The robot's reply was too long (more than %1 MB or %2 lines); the connection was closed."},
     {"asktestmode", "Enable TestMode?"},
@@ -165,6 +166,10 @@ QString errorcommunication()
 QString errorunknown()
 {
     return textOf("errorunknown");
+}
+QString sensorgridfull()
+{
+    return textOf("sensorgridfull");
 }
 QString errorreplytoolong()
 {

@@ -21,6 +21,8 @@ QString errorwritelogfile();
 QString errornotregularfile();
 QString errorcommunication();
 QString errorunknown();
+// The status bar's notice when the sensor grid refuses a new name ("%1" its most rows).
+QString sensorgridfull();
 // A reply past the link's bounds ("%1" megabytes, "%2" lines); raised by the link itself.
 QString errorreplytoolong();
 // The scanner's question before it switches test mode on, and its save failures ("%1" the file

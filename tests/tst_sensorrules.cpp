@@ -52,6 +52,7 @@ private slots:
     void markInactive();
     void mergeKeepsRowsAndOrder();
     void mergeSharesRowsByName();
+    void mergeStopsAddingAtTheBound();
     void shade_data();
     void shade();
     void copyTexts();
@@ -227,6 +228,45 @@ void TestSensorRules::mergeSharesRowsByName()
     QCOMPARE(changes.size(), 2);
     QCOMPARE(changes.at(0).row, 0);
     QCOMPARE(changes.at(1).row, 1);
+}
+
+// A robot whose names change on every refresh: the grid grows to its bound and no further; the
+// rows it keeps still take new values, and the refusal is told.
+void TestSensorRules::mergeStopsAddingAtTheBound()
+{
+    const auto names = [](const QString& prefix, int first, int count, const QString& value) {
+        QStringList lines;
+        for (int i = first; i < first + count; ++i)
+            lines << QStringLiteral("%1%2=%3").arg(prefix).arg(i).arg(value);
+        return NameValueList(lines);
+    };
+    const int max = Sensors::kMaxGridLines;
+    Sensors::SensorLines grid;
+    grid.merge(names(QStringLiteral("a"), 0, max - 2, QStringLiteral("1")));
+    QVERIFY(!grid.refusedNames());
+    // Two places left: the first two new names take them, exactly full is not refusing yet.
+    auto changes = grid.merge(names(QStringLiteral("b"), 0, 2, QStringLiteral("1")));
+    QCOMPARE(grid.count(), max);
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(!grid.refusedNames());
+    // Full: a new name in front of a known one is refused, the known one still changes, in place.
+    changes = grid.merge(NameValueList(QStringList{QStringLiteral("c0=1"), QStringLiteral("A5=2"),
+                                                   QStringLiteral("b1=3")}));
+    QCOMPARE(grid.count(), max);
+    QVERIFY(grid.refusedNames());
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.at(0).row, 5);
+    QVERIFY(!changes.at(0).added);
+    QCOMPARE(grid.value(5), QStringLiteral("2"));
+    QCOMPARE(grid.name(5), QStringLiteral("a5"));
+    QCOMPARE(changes.at(1).row, max - 1);
+    QCOMPARE(grid.value(max - 1), QStringLiteral("3"));
+    QCOMPARE(grid.name(max - 1), QStringLiteral("b1"));
+    // Many refreshes of new names later, still the same rows.
+    for (int refresh = 0; refresh < 20; ++refresh)
+        QVERIFY(grid.merge(names(QStringLiteral("d%1_").arg(refresh), 0, 100, QStringLiteral("1"))).isEmpty());
+    QCOMPARE(grid.count(), max);
+    QCOMPARE(grid.name(0), QStringLiteral("a0"));
 }
 
 void TestSensorRules::shade_data()

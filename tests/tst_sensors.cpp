@@ -1,6 +1,7 @@
 // The Sensors page against the simulator: what one refresh sends and when, the grid kept in place,
 // its colours in and out of test mode, and both copy paths.
 #include "PageSession.h"
+#include "PtyPeer.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
@@ -8,6 +9,8 @@
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uNeatoRobot.h"
+#include "uSensors.h"
+#include "ustrres.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void refreshSendsFiveCommandsOnlyWhileShown();
     void coloursFollowTestMode();
     void gridKeepsRowsSelectionAndScroll();
+    void gridBoundSaidOnce();
     void copyPaths();
     void autoUpdateBoxRunsTheTimer();
 };
@@ -258,6 +262,55 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     for (int r = 0; r < rows; ++r)
         QCOMPARE(QModelIndex(items.at(2 * r)), cellIndex(r, 0));
     QCOMPARE(resets.size() + relayouts.size() + removals.size() + moves.size(), 0);
+}
+
+// A robot whose sensor names change on every refresh: the grid stops at its bound, the rows it
+// has still follow their values, and the status bar says so once.
+void TestSensors::gridBoundSaidOnce()
+{
+    constexpr int kRefreshes = 8;
+    constexpr int kNewNames = 300; // per refresh: the bound is passed in the fourth
+    QByteArrayList answers;
+    for (int r = 0; r < kRefreshes; ++r) {
+        QByteArray digital = "GetDigitalSensors\r\nDigital Sensor Name, Value\r\nKnown," + QByteArray::number(r % 2) + "\r\n";
+        for (int i = 0; i < kNewNames; ++i)
+            digital += "S" + QByteArray::number(r) + "_" + QByteArray::number(i) + ",1\r\n";
+        answers << digital + '\x1a' << QByteArray("GetAnalogSensors\r\nSensorName,Value\r\n\x1a")
+                << QByteArray("GetButtons\r\nButton Name,Pressed\r\n\x1a")
+                << QByteArray("GetCharger\r\nLabel,Value\r\n\x1a") << QByteArray("GetCharger\r\nLabel,Value\r\n\x1a");
+    }
+    answers << QByteArray("TestMode Off\r\n\x1a"); // sent by the window as it closes
+    PtyPeer peer(answers);
+    ProgramFixture program;
+    QVERIFY(program.startOnCommandsPage());
+    ModuleMain->TimerSensors->stop();
+    RobotConnect->ConnectSerial(peer.slavePath());
+    RobotConnect->Connected = true;
+    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
+    ProgramFixture::idle();
+
+    const QString notice = ustrres::sensorgridfull().arg(Sensors::kMaxGridLines);
+    refresh();
+    const int firstRows = sensorRowCount(); // the headers, "Known" and the first new names
+    QVERIFY2(firstRows > kNewNames, qPrintable(QString::number(firstRows)));
+    refresh();
+    refresh();
+    QCOMPARE(sensorRowCount(), firstRows + 2 * kNewNames);
+    QCOMPARE(frmMain->StatusNotice(), QString());
+    refresh();
+    QCOMPARE(sensorRowCount(), Sensors::kMaxGridLines);
+    QCOMPARE(frmMain->StatusNotice(), notice);
+    QVERIFY(notice.contains(QStringLiteral("1000")));
+
+    frmMain->ShowStatusNotice(QString());
+    for (int r = 4; r < kRefreshes; ++r)
+        refresh();
+    QCOMPARE(sensorRowCount(), Sensors::kMaxGridLines);
+    QCOMPARE(frmMain->StatusNotice(), QString()); // once
+    QCOMPARE(valueOf(QStringLiteral("Known")), (kRefreshes - 1) % 2 ? QStringLiteral("True") : QStringLiteral("False"));
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(program.errors.isEmpty());
+    QCOMPARE(peer.received(5 * kRefreshes).count('\r'), 5 * kRefreshes);
 }
 
 void TestSensors::copyPaths()
