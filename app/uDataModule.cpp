@@ -150,12 +150,16 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     mnSaveSensors->setObjectName(QStringLiteral("mnSaveSensors"));
     connect(mnSaveSensors, &QAction::triggered, this, Guard::wrap([this] { mnSaveSensorsClick(); }));
 
-    // Repairers share scans when they ask for help: the picture as shown, the readings as a table.
+    // Repairers share scans when they ask for help: the picture as shown or whole, the readings as a
+    // table.
     PopupMenuScan = new QMenu();
     PopupMenuScan->setObjectName(QStringLiteral("PopupMenuScan"));
     mnSavePicture = PopupMenuScan->addAction(QStringLiteral("Save picture..."));
     mnSavePicture->setObjectName(QStringLiteral("mnSavePicture"));
     connect(mnSavePicture, &QAction::triggered, this, Guard::wrap([this] { mnSavePictureClick(); }));
+    mnSaveWholePicture = PopupMenuScan->addAction(QStringLiteral("Save whole scan picture..."));
+    mnSaveWholePicture->setObjectName(QStringLiteral("mnSaveWholePicture"));
+    connect(mnSaveWholePicture, &QAction::triggered, this, Guard::wrap([this] { mnSaveWholePictureClick(); }));
     mnSaveScan = PopupMenuScan->addAction(QStringLiteral("Save scan..."));
     mnSaveScan->setObjectName(QStringLiteral("mnSaveScan"));
     connect(mnSaveScan, &QAction::triggered, this, Guard::wrap([this] { mnSaveScanClick(); }));
@@ -197,8 +201,9 @@ void TModuleMain::bindToMainWindow()
 
 QImage TModuleMain::drawRobotIcon()
 {
-    // The same drawing as the window and desktop icons, on white as the scan picture is.
-    return RobotIcon::image(32, Qt::white);
+    // The same drawing as the window and desktop icons, on white as the scan picture is, turned
+    // so that its front points along angle 0, the way the robot drives.
+    return RobotIcon::image(32, Qt::white, 90);
 }
 
 void TModuleMain::FormCreate()

@@ -4,8 +4,10 @@
 #include "ImageList.h"
 #include "NameValueList.h"
 #include "uDriveRules.h"
+#include "uScanMeasure.h"
 #include "uSensorSnapshot.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -76,6 +78,7 @@ public:
     QAction* mnSaveSensors = nullptr;
     QMenu* PopupMenuScan = nullptr; // the scan picture's: save what the Scanner page shows
     QAction* mnSavePicture = nullptr;
+    QAction* mnSaveWholePicture = nullptr;
     QAction* mnSaveScan = nullptr;
 
     // The controller's handlers, by page: each group lives in the file named above it.
@@ -128,10 +131,16 @@ public:
     bool EnsureTestMode();
     void actScanLDSExecute();
     void actScanExecute();
-    // Draws one scan reply on the picture and repaints the strip: everything after the exchange.
+    // Draws one scan reply on the picture and repaints the strip, and shows the laser's health
+    // from it: everything after the exchange.
     void ShowScan(const QString& reply);
+    // What the picture shows (zoomed as it is), and the whole 6 m circle at 20 mm per pixel.
     void mnSavePictureClick();
+    void mnSaveWholePictureClick();
     void mnSaveScanClick();
+    // The scans received with readings, for the health line's scans per second.
+    ScanMeasure::ScanRate ScanRate;
+    QElapsedTimer ScanClock;
     void TimerScanTimer();
 
     // uDataModuleMotors.cpp: motors and the remote control.

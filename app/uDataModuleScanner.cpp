@@ -1,5 +1,6 @@
 // The Scanner page, controller side: switching the laser scanner's rotation, fetching one scan per
-// tick and handing its rows to the scan view, and saving the picture and the scan.
+// tick and handing its rows to the scan view with the laser's health beside, and saving the picture
+// and the scan.
 #include "Dialogs.h"
 #include "Errors.h"
 #include "scanner/uScanView.h"
@@ -63,7 +64,15 @@ void TModuleMain::actScanExecute()
 
 void TModuleMain::ShowScan(const QString& reply)
 {
-    frmMain->ui.imgScan->ShowScan(ScanRules::readScan(reply));
+    const QList<ScanRules::Row> rows = ScanRules::readScan(reply);
+    if (!rows.isEmpty()) {
+        if (!ScanClock.isValid())
+            ScanClock.start();
+        ScanRate.add(ScanClock.elapsed());
+    }
+    frmMain->lbScanHealth->setText(
+        ScanMeasure::healthText(ScanMeasure::healthOf(reply, rows), ScanRate.perSecond()));
+    frmMain->ui.imgScan->ShowScan(rows);
 }
 
 void TModuleMain::mnSavePictureClick()
@@ -72,6 +81,15 @@ void TModuleMain::mnSavePictureClick()
     if (!Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), name))
         return;
     if (!frmMain->ui.imgScan->shownPicture().save(name, "PNG"))
+        throw EQuorvelError(ustrres::errorwritepicture().arg(name));
+}
+
+void TModuleMain::mnSaveWholePictureClick()
+{
+    QString name = QStringLiteral("scan-whole.png");
+    if (!Dialogs::saveFile(QStringLiteral("PNG|*.png|ALL|*.*"), QStringLiteral("."), name))
+        return;
+    if (!frmMain->ui.imgScan->wholeScanPicture().save(name, "PNG"))
         throw EQuorvelError(ustrres::errorwritepicture().arg(name));
 }
 

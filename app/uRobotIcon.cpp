@@ -5,13 +5,16 @@
 
 namespace RobotIcon {
 
-void paint(QPainter& p, qreal side)
+void paint(QPainter& p, qreal side, qreal turn)
 {
     // Drawn on a 32-unit grid: the D-shaped body with its flat bumper at the front (up),
     // the laser turret and the side brush. packaging/io.github.quorvel.Quorvel.svg is the same drawing.
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(side / 32.0, side / 32.0);
+    p.translate(16, 16);
+    p.rotate(turn);
+    p.translate(-16, -16);
     QPainterPath body;
     body.moveTo(3, 6);
     body.lineTo(29, 6);
@@ -30,12 +33,12 @@ void paint(QPainter& p, qreal side)
     p.restore();
 }
 
-QImage image(int side, const QColor& background)
+QImage image(int side, const QColor& background, qreal turn)
 {
     QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
     img.fill(background);
     QPainter p(&img);
-    paint(p, side);
+    paint(p, side, turn);
     return img;
 }
 

@@ -69,12 +69,12 @@ void TestPersistence::firstStartKeepsDesignValues()
             QCOMPARE(frmMain->RepeatBoxes[slot]->currentText(), QStringLiteral("OFF"));
             QCOMPARE(frmMain->RepeatPeriods[slot], 0);
         }
-        QCOMPARE(frmMain->size(), QSize(604, 580 + TfrmMain::kStatusBarHeight));
+        QCOMPARE(frmMain->size(), QSize(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight));
         program.stop();
         const QString ini = program.readIni();
         QVERIFY2(ini.startsWith(QLatin1String("[MainForm]\ncbRepeatTime4_Text=OFF\n")), qPrintable(ini));
         QVERIFY(ini.contains(QLatin1String("\nchAutoDetectPort_Checked=1\n")));
-        QVERIFY(ini.contains(QStringLiteral("\nfrmMain_Width=604\nfrmMain_Height=%1\n").arg(580 + TfrmMain::kStatusBarHeight)));
+        QVERIFY(ini.contains(QStringLiteral("\nfrmMain_Width=604\nfrmMain_Height=%1\n").arg(580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight)));
         // Neither the log file name nor the console are kept.
         QVERIFY(!ini.contains(QLatin1String("edLogFileName"), Qt::CaseInsensitive));
         QVERIFY(!ini.contains(QLatin1String("memoConsole"), Qt::CaseInsensitive));
@@ -168,7 +168,7 @@ void TestPersistence::windowSize()
 void TestPersistence::sizeTheScreenCannotShow_data()
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize design(604, 580 + TfrmMain::kStatusBarHeight);
+    const QSize design(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight);
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
     QTest::addColumn<QSize>("size");
@@ -352,7 +352,7 @@ void TestPersistence::settingsFileNotUsable()
         FifoRescue rescue(path);
         program.start();
         QVERIFY(frmMain->isVisible());
-        QCOMPARE(frmMain->size(), QSize(604, 580 + TfrmMain::kStatusBarHeight));
+        QCOMPARE(frmMain->size(), QSize(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight));
         QCOMPARE(frmMain->ui.edCmd4->currentText(), QString());
         frmMain->ui.edCmd4->setEditText(QStringLiteral("typed"));
         program.stop();

@@ -304,9 +304,9 @@ void TestProgram::programBinaryClosesOnSignal()
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
-    // The design size: the pages' and the status bar's.
+    // The design size: the pages', the scanner page's lines and the status bar's.
     const QByteArray expected = "; mine\n[MainForm]\nfrmMain_Width=604\nfrmMain_Height=" +
-                                QByteArray::number(580 + TfrmMain::kStatusBarHeight) + "\nedCmd5_Text=kept\n";
+                                QByteArray::number(580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight) + "\nedCmd5_Text=kept\n";
     QVERIFY2(saved.startsWith(expected),
              saved.constData());
 }
@@ -362,8 +362,8 @@ void TestProgram::minimumSize_data()
 {
     QTest::addColumn<QString>("ini");
     QTest::addColumn<QSize>("size");
-    // The design size, and the status bar under the pages.
-    QTest::newRow("first start") << QString() << QSize(604, 580 + TfrmMain::kStatusBarHeight);
+    // The design size, the scanner page's lines and the status bar under the pages.
+    QTest::newRow("first start") << QString() << QSize(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight);
     QTest::newRow("too small") << "[MainForm]\nfrmMain_Width=500\nfrmMain_Height=250\n" << QSize(600, 400);
     QTest::newRow("kept") << "[MainForm]\nfrmMain_Width=700\nfrmMain_Height=350\n" << QSize(700, 350);
     QTest::newRow("height 300 stays") << "[MainForm]\nfrmMain_Width=650\nfrmMain_Height=300\n"

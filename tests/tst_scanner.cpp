@@ -453,9 +453,10 @@ void TestScanner::savesPictureAndScan()
     ModuleMain->TimerScan->stop();
     ModuleMain->TimerScanTimer();
     const QList<QAction*> items = ModuleMain->PopupMenuScan->actions();
-    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->text(), QStringLiteral("Save picture..."));
-    QCOMPARE(items[1]->text(), QStringLiteral("Save scan..."));
+    QCOMPARE(items[1]->text(), QStringLiteral("Save whole scan picture..."));
+    QCOMPARE(items[2]->text(), QStringLiteral("Save scan..."));
 
     // Cancelled: nothing is written.
     ModuleMain->mnSavePicture->trigger();

@@ -205,7 +205,7 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     QVERIFY2(rows >= 50, qPrintable(QString::number(rows)));
     // At the window's first-start size the two columns fit the grid beside its vertical scroll
     // bar: nothing to scroll sideways to; the value column takes what the name column leaves.
-    QCOMPARE(frmMain->size(), QSize(604, 580 + TfrmMain::kStatusBarHeight));
+    QCOMPARE(frmMain->size(), QSize(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight));
     QVERIFY(grid()->verticalScrollBar()->isVisible());
     QCOMPARE(grid()->columnWidth(0), 181);
     QCOMPARE(grid()->columnWidth(0) + grid()->columnWidth(1), grid()->viewport()->width());

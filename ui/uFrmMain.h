@@ -89,6 +89,11 @@ public:
     // (ui/scanner/), which own the readings and the picture.
     void PageControl1Change();
     void PageControl1Changing();
+    // Under the picture: the laser's health of the last scan and the reading under the mouse. The
+    // window grows by their height, so that the picture keeps its room.
+    static constexpr int kScanInfoHeight = 34;
+    QLabel* lbScanHealth = nullptr;
+    QLabel* lbScanReadout = nullptr;
 
     // uFrmMainMotors.cpp: motors and the remote control.
     void chLeftWheelChange();

@@ -1,15 +1,51 @@
 // The Scanner page, window side: the scan view and its strip joined, "Show state" passed on, the
-// picture blanked on entering the page.
+// readout under the mouse shown, the picture blanked on entering the page.
 #include "Guard.h"
 #include "scanner/uScanView.h"
 #include "scanner/uSpectreStrip.h"
 #include "uFrmMain.h"
 
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace {
+
+QLabel* addInfoLine(QBoxLayout* layout, const char* name, const char* accessibleName)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(QLatin1String(accessibleName));
+    label->setTextFormat(Qt::PlainText);
+    // A long line is cut at the window's edge rather than widening the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(label);
+    return label;
+}
+
+} // namespace
+
 void TfrmMain::connectScannerPage()
 {
+    auto* info = new QFrame;
+    info->setObjectName(QStringLiteral("PanelScanInfo"));
+    info->setFixedHeight(kScanInfoHeight);
+    auto* lines = new QVBoxLayout(info);
+    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setSpacing(0);
+    lbScanHealth = addInfoLine(lines, "lbScanHealth", "Laser health");
+    lbScanHealth->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbScanReadout = addInfoLine(lines, "lbScanReadout", "Reading under the mouse");
+    ui.layTabScan->addWidget(info);
+    resize(width(), height() + kScanInfoHeight);
+
     ui.imgScan->setStrip(ui.paintSpectre);
     connect(ui.chDrawRadialState, &QCheckBox::toggled, this,
             Guard::wrap([this] { ui.imgScan->setShowState(ui.chDrawRadialState->isChecked()); }));
+    const auto showReadout = [this](const QString& text) {
+        Guard::guarded([&] { lbScanReadout->setText(text); });
+    };
+    connect(ui.imgScan, &TScanView::readoutChanged, this, showReadout);
+    connect(ui.paintSpectre, &TSpectreStrip::readoutChanged, this, showReadout);
     connect(ui.PageControl1, &QTabWidget::currentChanged, this,
             Guard::wrap([this] { PageControl1Change(); }));
 }

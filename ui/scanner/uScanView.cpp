@@ -3,10 +3,50 @@
 #include "Guard.h"
 #include "ImageList.h"
 #include "scanner/uSpectreStrip.h"
+#include "ustrres.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
-TScanView::TScanView(QWidget* parent) : QLabel(parent) {}
+#include <cmath>
+
+namespace {
+
+// One wheel notch zooms by a quarter.
+constexpr double kZoomPerNotch = 1.25;
+// The whole 6 m circle at 20 mm per pixel: 300 px either side of the robot, and the robot's pixel.
+constexpr int kWholeSide = 2 * ScanRules::kFullLength + 1;
+
+void dot(QPainter& canvas, int x, int y, const QColor& colour, int radius)
+{
+    canvas.setBrush(colour);
+    canvas.setPen(colour);
+    // A dot wholly outside the picture changes no pixel; far-off readings (flag bits, garbage)
+    // must not reach the rasteriser with coordinates it cannot hold.
+    const QPaintDevice* device = canvas.device();
+    if (qint64(x) + radius < 0 || qint64(y) + radius < 0 || qint64(x) - radius >= device->width() ||
+        qint64(y) - radius >= device->height())
+        return;
+    canvas.drawEllipse(QRect(x - radius, y - radius, 2 * radius, 2 * radius));
+}
+
+QPoint rounded(QPointF p)
+{
+    return QPoint(ScanRules::roundHalfEven(p.x()), ScanRules::roundHalfEven(p.y()));
+}
+
+} // namespace
+
+const QColor TScanView::kLabelColour(150, 150, 150);
+
+TScanView::TScanView(QWidget* parent) : QLabel(parent)
+{
+    setMouseTracking(true);
+    // A click gives the picture the keyboard for Home; the tab order stays as it was.
+    setFocusPolicy(Qt::ClickFocus);
+}
 
 void TScanView::setStrip(TSpectreStrip* strip)
 {
@@ -22,24 +62,12 @@ void TScanView::setRobotIcon(const TImageList* icons)
 
 void TScanView::ShowScan(const QList<ScanRules::Row>& rows)
 {
-    const int W = width();
-    const int H = height();
-    if (m_picture.size() != QSize(W, H))
+    m_lastRows = rows;
+    if (m_picture.size() != size())
         imgScanResize();
     if (!m_picture.isNull()) {
-        QPainter canvas(&m_picture);
-        canvas.fillRect(0, 0, W, H, Qt::white);
-        DrawScanGrid(canvas, W / 2, H / 2, W, H, Qt::black);
-        // 10 px to the left but 16 up: the icon's centre sits 6 px right of the picture's centre.
-        if (m_icons)
-            m_icons->draw(canvas, W / 2 - 10, H / 2 - 16, 0);
-        DrawPoint(canvas, W / 2, H / 2, QColor(255, 0, 0), ScanRules::kDotRadius);
-        for (const ScanRules::Row& row : rows) {
-            if (const auto dot = ScanRules::dotOf(W / 2, H / 2, row.angle, row.distance))
-                DrawPoint(canvas, dot->x(), dot->y(),
-                          row.weak ? ScanRules::kWeakDotColour : ScanRules::kDotColour,
-                          ScanRules::kDotRadius);
-        }
+        drawPicture(m_picture, m_view);
+        m_drawn = true;
     }
     for (const ScanRules::Row& row : rows)
         m_scanByAngle[size_t(row.angle)] = row;
@@ -50,6 +78,50 @@ void TScanView::ShowScan(const QList<ScanRules::Row>& rows)
     // At once, as the scan arrives.
     if (m_strip)
         m_strip->repaint();
+}
+
+void TScanView::drawPicture(QImage& picture, const ScanMeasure::View& view)
+{
+    const int W = picture.width();
+    const int H = picture.height();
+    QPainter canvas(&picture);
+    canvas.fillRect(0, 0, W, H, Qt::white);
+    // First, so that rings, axes and dots are drawn over them.
+    drawLabels(canvas, view);
+    const QPoint o = rounded(view.origin());
+    if (view.isDefault()) {
+        DrawScanGrid(canvas, W / 2, H / 2, W, H, Qt::black);
+    } else {
+        canvas.setBrush(Qt::NoBrush);
+        canvas.setPen(Qt::black);
+        for (int k = 1; k <= 6; ++k)
+            canvas.drawEllipse(view.origin(), view.ringRadius(k), view.ringRadius(k));
+        canvas.drawLine(o.x(), 0, o.x(), H);
+        canvas.drawLine(0, o.y(), W, o.y());
+    }
+    // 10 px to the left but 16 up: the icon's centre sits 6 px right of the robot's pixel.
+    if (m_icons)
+        m_icons->draw(canvas, o.x() - 10, o.y() - 16, 0);
+    DrawPoint(canvas, o.x(), o.y(), QColor(255, 0, 0), ScanRules::kDotRadius);
+    for (const ScanRules::Row& row : m_lastRows) {
+        if (const auto d = view.dotOf(row.angle, row.distance))
+            DrawPoint(canvas, d->x(), d->y(), row.weak ? ScanRules::kWeakDotColour : ScanRules::kDotColour,
+                      ScanRules::kDotRadius);
+    }
+}
+
+void TScanView::drawLabels(QPainter& canvas, const ScanMeasure::View& view) const
+{
+    canvas.setPen(kLabelColour);
+    canvas.setFont(font());
+    for (int k = 1; k <= 6; ++k)
+        canvas.drawText(ScanMeasure::ringLabelPoint(view, k), ustrres::scanringlabel().arg(k));
+    for (int a = 0; a < ScanRules::kAngles; a += 30) {
+        const ScanMeasure::Mark m = ScanMeasure::angleMark(view, a);
+        canvas.drawLine(m.inner, m.outer);
+        canvas.drawText(QRectF(m.label - QPointF(20, 7), QSizeF(40, 14)), Qt::AlignCenter,
+                        QString::number(a) + QChar(0x00B0));
+    }
 }
 
 const QImage& TScanView::shownPicture()
@@ -64,10 +136,26 @@ const QImage& TScanView::shownPicture()
     return m_shown;
 }
 
+QImage TScanView::wholeScanPicture()
+{
+    QImage whole(kWholeSide, kWholeSide, QImage::Format_RGB32);
+    const ScanMeasure::View view(whole.size());
+    // The view's own colour stays as its picture left it.
+    const QColor last = m_lastColour;
+    drawPicture(whole, view);
+    if (m_wedgesShown) {
+        QPainter canvas(&whole);
+        drawWedges(canvas, view, m_lastColour);
+    }
+    m_lastColour = last;
+    return whole;
+}
+
 void TScanView::imgScanResize()
 {
     const int W = width();
     const int H = height();
+    m_view.setSize(size());
     m_picture = W > 0 && H > 0 ? QImage(W, H, QImage::Format_RGB32) : QImage();
     if (!m_picture.isNull()) {
         QPainter canvas(&m_picture);
@@ -75,6 +163,7 @@ void TScanView::imgScanResize()
         canvas.setBrush(Qt::white);
         canvas.drawRect(0, 0, W - 1, H - 1);
     }
+    m_drawn = false;
     m_wedgesShown = false;
     m_shown = QImage();
     update();
@@ -84,15 +173,7 @@ void TScanView::DrawPoint(QPainter& canvas, int x, int y, const QColor& colour, 
 {
     // The colour counts as drawn with even when the dot falls outside the picture.
     m_lastColour = colour;
-    canvas.setBrush(colour);
-    canvas.setPen(colour);
-    // A dot wholly outside the picture changes no pixel; far-off readings (flag bits, garbage)
-    // must not reach the rasteriser with coordinates it cannot hold.
-    const QPaintDevice* device = canvas.device();
-    if (qint64(x) + radius < 0 || qint64(y) + radius < 0 || qint64(x) - radius >= device->width() ||
-        qint64(y) - radius >= device->height())
-        return;
-    canvas.drawEllipse(QRect(x - radius, y - radius, 2 * radius, 2 * radius));
+    dot(canvas, x, y, colour, radius);
 }
 
 void TScanView::DrawScanGrid(QPainter& canvas, int cx, int cy, int width, int height, const QColor& colour)
@@ -108,21 +189,60 @@ void TScanView::DrawScanGrid(QPainter& canvas, int cx, int cy, int width, int he
 
 void TScanView::DrawStateWedges(QPainter& canvas) const
 {
-    const int cx = width() / 2;
-    const int cy = height() / 2;
-    const QPoint centre(cx, cy);
-    canvas.setPen(m_lastColour);
+    drawWedges(canvas, m_view, m_lastColour);
+}
+
+void TScanView::drawWedges(QPainter& canvas, const ScanMeasure::View& view, const QColor& outline) const
+{
+    const QPoint centre = rounded(view.origin());
+    canvas.setPen(outline);
     for (int a = 0; a < ScanRules::kAngles; ++a) {
         // Only a lower-half colour draws a wedge: distance, error or missing data, never intensity.
         for (const ScanRules::Cell& cell : ScanRules::cellsOf(m_scanByAngle[size_t(a)])) {
             if (!cell.bottom)
                 continue;
-            const QPoint wedge[4] = {centre, ScanRules::wedgePoint(cx, cy, cell.length, a),
-                                     ScanRules::wedgePoint(cx, cy, cell.length, a + 1), centre};
+            const QPoint wedge[4] = {centre, view.wedgePoint(cell.length, a), view.wedgePoint(cell.length, a + 1),
+                                     centre};
             canvas.setBrush(*cell.bottom);
             canvas.drawPolygon(wedge, 4, Qt::WindingFill);
         }
     }
+}
+
+void TScanView::redraw()
+{
+    if (m_drawn && !m_picture.isNull()) {
+        drawPicture(m_picture, m_view);
+        m_wedgesShown = m_showState;
+    }
+    m_shown = QImage();
+    update();
+}
+
+void TScanView::zoomAbout(QPointF pixel, double factor)
+{
+    if (m_view.zoomAbout(pixel, factor))
+        redraw();
+}
+
+void TScanView::panBy(QPointF pixels)
+{
+    m_view.panBy(pixels);
+    redraw();
+}
+
+void TScanView::resetView()
+{
+    m_view.reset();
+    redraw();
+}
+
+QString TScanView::readoutAt(QPointF pixel) const
+{
+    if (!m_drawn)
+        return QString();
+    const std::optional<qsizetype> i = ScanMeasure::nearestReading(m_lastRows, m_view, pixel);
+    return i ? ScanMeasure::readoutOf(m_lastRows[*i]) : QString();
 }
 
 void TScanView::paintEvent(QPaintEvent*)
@@ -140,4 +260,77 @@ void TScanView::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     Guard::guarded([this] { imgScanResize(); });
+}
+
+void TScanView::wheelEvent(QWheelEvent* event)
+{
+    Guard::guarded([&] {
+        const double notches = event->angleDelta().y() / 120.0;
+        if (notches != 0)
+            zoomAbout(event->position(), std::pow(kZoomPerNotch, notches));
+        event->accept();
+    });
+}
+
+void TScanView::mousePressEvent(QMouseEvent* event)
+{
+    Guard::guarded([&] {
+        if (event->button() == Qt::LeftButton) {
+            m_dragFrom = event->position();
+            setCursor(Qt::ClosedHandCursor);
+        }
+        QLabel::mousePressEvent(event);
+    });
+}
+
+void TScanView::mouseMoveEvent(QMouseEvent* event)
+{
+    Guard::guarded([&] {
+        if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+            const QPointF to = event->position();
+            panBy(to - *m_dragFrom);
+            m_dragFrom = to;
+        }
+        Q_EMIT readoutChanged(readoutAt(event->position()));
+    });
+}
+
+void TScanView::mouseReleaseEvent(QMouseEvent* event)
+{
+    Guard::guarded([&] {
+        if (event->button() == Qt::LeftButton) {
+            m_dragFrom.reset();
+            unsetCursor();
+        }
+        QLabel::mouseReleaseEvent(event);
+    });
+}
+
+void TScanView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Guard::guarded([&] {
+        if (event->button() == Qt::LeftButton)
+            resetView();
+    });
+}
+
+void TScanView::keyPressEvent(QKeyEvent* event)
+{
+    Guard::guarded([&] {
+        if (event->key() == Qt::Key_Home) {
+            resetView();
+            event->accept();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    });
+}
+
+void TScanView::leaveEvent(QEvent* event)
+{
+    Guard::guarded([&] {
+        m_dragFrom.reset();
+        Q_EMIT readoutChanged(QString());
+        QLabel::leaveEvent(event);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uScanMeasure.h"
 #include "uScanRules.h"
 
 #include <QColor>
@@ -7,12 +8,17 @@
 #include <QLabel>
 #include <QList>
 
+#include <optional>
+
 class TImageList;
 class TSpectreStrip;
 
 // imgScan: the scan picture. It owns the readings of the last scans by angle and the bitmap drawn
 // from the last scan, takes a scan through ShowScan, and paints the bitmap 1:1 from its top left
 // with, while "Show state" is in force, the state wedges over it, from the same rows as the strip.
+// The wheel zooms about the pointer, dragging pans, a double click or Home goes back to the
+// default view (20 mm per pixel, the robot in the centre); the reading under the mouse is told
+// through readoutChanged.
 class TScanView : public QLabel
 {
     Q_OBJECT
@@ -38,6 +44,18 @@ public:
     // What the view shows: the bitmap, and the wedges when they are on it (what "Save picture"
     // writes).
     const QImage& shownPicture();
+    // The last scan over the whole 6 m circle at the default scale (robot in the middle of a
+    // 601 x 601 picture), with the wedges when they are on the view: "Save whole scan picture".
+    QImage wholeScanPicture();
+
+    const ScanMeasure::View& view() const { return m_view; }
+    // Zoom by factor about a pixel, pan, and back to the default view; the picture of the last
+    // scan is drawn again at once.
+    void zoomAbout(QPointF pixel, double factor);
+    void panBy(QPointF pixels);
+    void resetView();
+    // The readout of the reading drawn nearest to pixel (a few pixels at most), or empty.
+    QString readoutAt(QPointF pixel) const;
 
     // Resizes the bitmap to the view and blanks it: white, with a 1-px edge in the colour last
     // drawn with, until the next scan.
@@ -49,12 +67,36 @@ public:
     // colour last drawn with on the picture.
     void DrawStateWedges(QPainter& canvas) const;
 
+    // The labels' and marks' colour: lighter than every drawing colour, and under the dots.
+    static const QColor kLabelColour;
+
+Q_SIGNALS:
+    // The readout under the mouse; empty when there is no reading there or the pointer has left.
+    void readoutChanged(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // Draws the last scan's rows on picture through view: labels and marks, rings, axes, icon,
+    // centre dot, dots. At the default view the rings and axes are the page's own integer ones.
+    void drawPicture(QImage& picture, const ScanMeasure::View& view);
+    void drawWedges(QPainter& canvas, const ScanMeasure::View& view, const QColor& outline) const;
+    void drawLabels(QPainter& canvas, const ScanMeasure::View& view) const;
+    // After a change of view: the last scan drawn again, when one is on the picture.
+    void redraw();
+
     ScanRules::Readings m_scanByAngle;
+    // The rows of the last scan, drawn again when the view changes.
+    QList<ScanRules::Row> m_lastRows;
     QImage m_picture;
     // The bitmap with the wedges over it, drawn when first shown after a change: drawn on a
     // bitmap of the picture's own size, so the wedges' long edges are cut where the picture ends,
@@ -67,6 +109,10 @@ private:
     // Wedges once shown stay on the picture until it is drawn again or blanked, as a painting
     // over it would.
     bool m_wedgesShown = false;
+    // A scan is on the picture (not blanked since).
+    bool m_drawn = false;
+    ScanMeasure::View m_view;
+    std::optional<QPointF> m_dragFrom;
     TSpectreStrip* m_strip = nullptr;
     const TImageList* m_icons = nullptr;
 };

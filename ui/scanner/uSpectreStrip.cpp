@@ -1,8 +1,17 @@
 #include "scanner/uSpectreStrip.h"
 
 #include "Guard.h"
+#include "uScanMeasure.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
+
+TSpectreStrip::TSpectreStrip(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
 
 void TSpectreStrip::DrawSpectre(QPainter& canvas) const
 {
@@ -37,5 +46,27 @@ void TSpectreStrip::paintEvent(QPaintEvent*)
             return;
         QPainter canvas(this);
         DrawSpectre(canvas);
+    });
+}
+
+QString TSpectreStrip::readoutAt(int x) const
+{
+    const std::optional<int> a = ScanMeasure::stripAngleAt(x, width());
+    if (!a || !m_readings)
+        return QString();
+    const std::optional<ScanRules::Row>& reading = (*m_readings)[size_t(*a)];
+    return reading ? ScanMeasure::readoutOf(*reading) : ScanMeasure::noReadingText(*a);
+}
+
+void TSpectreStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    Guard::guarded([&] { Q_EMIT readoutChanged(readoutAt(int(std::floor(event->position().x())))); });
+}
+
+void TSpectreStrip::leaveEvent(QEvent* event)
+{
+    Guard::guarded([&] {
+        Q_EMIT readoutChanged(QString());
+        QWidget::leaveEvent(event);
     });
 }
