@@ -2,12 +2,15 @@
 // picture (frame, rings, axes, icon, dots), repainting the strip, and the view's painting of the
 // picture (with the "Show state" wedges over it when on), as the scanner page does twice a second. Measured on the real window (offscreen), with a real robot's scan reply, at the
 // picture's design size 600 x 504 and at 1600 x 1200, with and without the "Show state" wedges.
-// Figures are medians over the runs, in ms and as a share of the 500 ms scan tick.
+// Figures are medians over the runs, in ms and as a share of the 500 ms scan tick. Then one scan at
+// 4 x zoom at 1600 x 1200 with the wedges (budget 16 ms) and the readout's nearest-dot lookup
+// (budget 0.1 ms); the exit status is 2 when either is over its budget.
 // Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs]   (default 200)
 
 #include "ProgramFixture.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
+#include "scanner/uScanView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,6 +96,48 @@ int main(int argc, char** argv)
                         100.0 * m / tickMs, tickMs);
         }
     }
+
+    // Zoomed in fourfold (5 mm per pixel) about the robot, at the large size, wedges on: the
+    // rings and wedges reach far beyond the picture and are clipped.
+    frmMain->ui.chDrawRadialState->setChecked(true);
+    TScanView* view = frmMain->ui.imgScan;
+    view->resetView();
+    view->zoomAbout(view->view().origin(), 4.0);
+    std::vector<double> zoomed;
+    for (int i = 0; i < runs + 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ModuleMain->ShowScan(reply);
+        view->repaint();
+        const double elapsed = t.nsecsElapsed() / 1e6;
+        if (i >= 5)
+            zoomed.push_back(elapsed);
+    }
+    const double zm = median(zoomed);
+    std::printf("  %4d x %-4d at %g mm/px (4 x zoom), state wedges on: %7.3f ms (budget 16 ms)\n", view->width(),
+                view->height(), view->view().mmPerPixel(), zm);
+
+    // The readout under the mouse: the nearest of the scan's dots to a pixel, as each mouse move
+    // asks, over pointer positions near dots and elsewhere.
+    std::vector<double> lookups;
+    const QList<ScanRules::Row> rows = ScanRules::readScan(reply);
+    int found = 0;
+    for (int i = 0; i < runs * 10; ++i) {
+        // Every other position a few pixels off one of the dots, the rest on a grid over the picture.
+        const std::optional<QPoint> dot =
+            view->view().dotOf(rows[i % rows.size()].angle, rows[i % rows.size()].distance);
+        const QPointF at = i % 2 == 0 && dot ? QPointF(*dot + QPoint(i % 5 - 2, i % 3 - 1))
+                                             : QPointF((i * 41) % view->width(), (i * 29) % view->height());
+        QElapsedTimer t;
+        t.start();
+        found += view->readoutAt(at).isEmpty() ? 0 : 1;
+        lookups.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("  readout lookup (%d of %d pointer positions near a dot): %7.4f ms (budget 0.1 ms)\n", found,
+                int(lookups.size()), median(lookups));
     program.stop();
-    return 0;
+    const bool ok = zm <= 16.0 && median(lookups) <= 0.1;
+    if (!ok)
+        std::fprintf(stderr, "over budget\n");
+    return ok ? 0 : 2;
 }

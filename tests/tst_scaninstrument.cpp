@@ -144,6 +144,7 @@ private Q_SLOTS:
     void healthLine_data();
     void healthLine();
     void healthOfTheSimulatorsScans();
+    void wedgesFollowTheZoom();
     void savesWhatIsShownAndTheWholeScan();
     void iconFacesAngleZero();
 };
@@ -372,6 +373,32 @@ void TestScanInstrument::healthOfTheSimulatorsScans()
     // From the second scan on, the scans received per second.
     QVERIFY2(QRegularExpression(QStringLiteral("; \\d+\\.\\d scans/s$")).match(frmMain->lbScanHealth->text()).hasMatch(),
              qPrintable(frmMain->lbScanHealth->text()));
+}
+
+void TestScanInstrument::wedgesFollowTheZoom()
+{
+    PageSession s;
+    QVERIFY(s.start(false, 2));
+    frmMain->ui.chDrawRadialState->setChecked(true);
+    ModuleMain->ShowScan(kReply);
+    const int cx = view()->width() / 2, cy = view()->height() / 2;
+    // The missing angles' maroon wedges reach the 6 m ring: 300 px out at 20 mm per pixel, 586 px
+    // at 10.24. At 150.5 degrees, 238 px out is inside both, 330 px only zoomed.
+    const auto polar = [&](double degrees, double r) {
+        const double t = degrees / 180 * M_PI;
+        return QPoint(cx + int(std::lround(r * std::cos(t))), cy - int(std::lround(r * std::sin(t))));
+    };
+    const QColor maroon(128, 0, 0);
+    const QImage before = view()->grab().toImage();
+    QCOMPARE(before.pixelColor(polar(150.5, 238)), maroon);
+    QCOMPARE(before.pixelColor(polar(150.5, 330)), kWhite);
+    wheel(view(), QPoint(cx, cy), 3); // 1.25^3 about the robot
+    QCOMPARE(view()->view().origin(), QPointF(cx, cy));
+    const QImage zoomed = view()->grab().toImage();
+    QCOMPARE(zoomed.pixelColor(polar(150.5, 238)), maroon);
+    QCOMPARE(zoomed.pixelColor(polar(150.5, 330)), maroon);
+    // The error at 10 degrees: red out to the zoomed 6 m ring as well.
+    QCOMPARE(zoomed.pixelColor(polar(10.5, 280)), kRed);
 }
 
 void TestScanInstrument::savesWhatIsShownAndTheWholeScan()

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstring>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -73,7 +76,7 @@ void TScanView::ShowScan(const QList<ScanRules::Row>& rows)
         m_scanByAngle[size_t(row.angle)] = row;
     // The scan's own painting lays the wedges over the picture just drawn.
     m_wedgesShown = m_showState;
-    m_shown = QImage();
+    m_shownCurrent = false;
     update();
     // At once, as the scan arrives.
     if (m_strip)
@@ -128,8 +131,14 @@ const QImage& TScanView::shownPicture()
 {
     if (!m_wedgesShown || m_picture.isNull())
         return m_picture;
-    if (m_shown.isNull()) {
-        m_shown = m_picture.copy();
+    if (!m_shownCurrent) {
+        // Into the bitmap of the last time when it has the size: a fresh one of a large picture
+        // costs more in page faults than the copy itself.
+        if (m_shown.size() != m_picture.size() || m_shown.format() != m_picture.format()
+            || !m_shown.isDetached())
+            m_shown = QImage(m_picture.size(), m_picture.format());
+        std::memcpy(m_shown.bits(), m_picture.constBits(), size_t(m_picture.sizeInBytes()));
+        m_shownCurrent = true;
         QPainter canvas(&m_shown);
         DrawStateWedges(canvas);
     }
@@ -165,7 +174,7 @@ void TScanView::imgScanResize()
     }
     m_drawn = false;
     m_wedgesShown = false;
-    m_shown = QImage();
+    m_shownCurrent = false;
     update();
 }
 
@@ -195,18 +204,69 @@ void TScanView::DrawStateWedges(QPainter& canvas) const
 void TScanView::drawWedges(QPainter& canvas, const ScanMeasure::View& view, const QColor& outline) const
 {
     const QPoint centre = rounded(view.origin());
-    canvas.setPen(outline);
+    if (view.isDefault()) {
+        // The page's own wedges: one polygon per degree, each outlined.
+        canvas.setPen(outline);
+        for (int a = 0; a < ScanRules::kAngles; ++a) {
+            // Only a lower-half colour draws a wedge: distance, error or missing data, never intensity.
+            for (const ScanRules::Cell& cell : ScanRules::cellsOf(m_scanByAngle[size_t(a)])) {
+                if (!cell.bottom)
+                    continue;
+                const QPoint wedge[4] = {centre, view.wedgePoint(cell.length, a), view.wedgePoint(cell.length, a + 1),
+                                         centre};
+                canvas.setBrush(*cell.bottom);
+                canvas.drawPolygon(wedge, 4, Qt::WindingFill);
+            }
+        }
+        return;
+    }
+    // Zoomed, the wedges reach across the whole picture. A wedge needs to reach no farther than the
+    // picture's farthest corner (a degree's chord falls short of its radius by under 0.004 %, hence
+    // the margin), and neighbouring wedges of one colour and length fill as one fan, their outlines
+    // drawn as lines after: the same picture for a fraction of the raster work.
+    const QPointF o = view.origin();
+    const double far = std::hypot(std::max(o.x(), view.size().width() - o.x()), std::max(o.y(), view.size().height() - o.y()));
+    const int reach = int(std::ceil((far + 2) * view.mmPerPixel() / ScanMeasure::View::kDefaultMmPerPixel)) + 1;
+    struct Wedge
+    {
+        int length;
+        QColor colour;
+    };
+    std::array<std::optional<Wedge>, ScanRules::kAngles> wedges;
     for (int a = 0; a < ScanRules::kAngles; ++a) {
-        // Only a lower-half colour draws a wedge: distance, error or missing data, never intensity.
         for (const ScanRules::Cell& cell : ScanRules::cellsOf(m_scanByAngle[size_t(a)])) {
-            if (!cell.bottom)
-                continue;
-            const QPoint wedge[4] = {centre, view.wedgePoint(cell.length, a), view.wedgePoint(cell.length, a + 1),
-                                     centre};
-            canvas.setBrush(*cell.bottom);
-            canvas.drawPolygon(wedge, 4, Qt::WindingFill);
+            if (cell.bottom)
+                wedges[size_t(a)] = Wedge{std::min(cell.length, reach), *cell.bottom};
         }
     }
+    canvas.setPen(Qt::NoPen);
+    QList<QLine> edges;
+    QPolygon fan;
+    for (int a = 0; a < ScanRules::kAngles;) {
+        if (!wedges[size_t(a)]) {
+            ++a;
+            continue;
+        }
+        const Wedge& w = *wedges[size_t(a)];
+        fan.clear();
+        fan << centre << view.wedgePoint(w.length, a);
+        int b = a;
+        for (; b < ScanRules::kAngles && wedges[size_t(b)] && wedges[size_t(b)]->length == w.length &&
+               wedges[size_t(b)]->colour == w.colour;
+             ++b) {
+            const QPoint p1 = view.wedgePoint(w.length, b), p2 = view.wedgePoint(w.length, b + 1);
+            fan << p2;
+            // A wedge's first edge is its neighbour's last one when both are drawn: once is enough.
+            if (b == 0 || !wedges[size_t(b - 1)] || wedges[size_t(b - 1)]->length != w.length)
+                edges << QLine(centre, p1);
+            edges << QLine(p1, p2) << QLine(p2, centre);
+        }
+        canvas.setBrush(w.colour);
+        canvas.drawPolygon(fan, Qt::WindingFill);
+        a = b;
+    }
+    canvas.setPen(outline);
+    canvas.drawLines(edges);
 }
 
 void TScanView::redraw()
@@ -215,7 +275,7 @@ void TScanView::redraw()
         drawPicture(m_picture, m_view);
         m_wedgesShown = m_showState;
     }
-    m_shown = QImage();
+    m_shownCurrent = false;
     update();
 }
 

@@ -102,6 +102,7 @@ private:
     // bitmap of the picture's own size, so the wedges' long edges are cut where the picture ends,
     // as they always were, and uncovering the view costs no redrawing.
     QImage m_shown;
+    bool m_shownCurrent = false;
     // The colour the picture was last drawn in (its last dot, or the centre dot): the edge of a
     // blanked picture and the outline of the wedges. Black before the first scan.
     QColor m_lastColour = Qt::black;
