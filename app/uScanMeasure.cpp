@@ -33,7 +33,8 @@ std::optional<double> rotationSpeedOf(const QString& reply)
 {
     for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
         const ArrOfStr fields = Explode(QStringLiteral(","), line, false);
-        if (fields.size() != 2 || fields[0].trimmed().compare(QLatin1String("ROTATION_SPEED"), Qt::CaseInsensitive) != 0)
+        if (fields.size() != 2 ||
+            fields[0].trimmed().compare(QLatin1String("ROTATION_SPEED"), Qt::CaseInsensitive) != 0)
             continue;
         bool ok = false;
         // QString::toDouble reads the C locale's notation whatever the user's locale.
@@ -169,8 +170,8 @@ std::optional<QPoint> View::dotOf(int angle, int distanceMm) const
 
 QPoint View::wedgePoint(int length, int angle) const
 {
-    const double scaled = std::clamp(double(length), -kMaxWedgeLength, kMaxWedgeLength) *
-                          (kDefaultMmPerPixel / m_mmPerPixel);
+    const double scaled =
+        std::clamp(double(length), -kMaxWedgeLength, kMaxWedgeLength) * (kDefaultMmPerPixel / m_mmPerPixel);
     const double len = std::clamp(scaled, -kMaxWedgeLength, kMaxWedgeLength);
     const QPointF o = origin();
     const double theta = radians(angle);
@@ -257,7 +258,8 @@ QString noReadingText(int angle)
 QPoint ringLabelPoint(const View& view, int metre)
 {
     const QPointF o = view.origin();
-    return QPoint(ScanRules::roundHalfEven(o.x() + view.ringRadius(metre)) + 3, ScanRules::roundHalfEven(o.y()) - 3);
+    return QPoint(ScanRules::roundHalfEven(o.x() + view.ringRadius(metre)) + 3,
+                  ScanRules::roundHalfEven(o.y()) - 3);
 }
 
 Mark angleMark(const View& view, int angle)

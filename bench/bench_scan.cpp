@@ -1,16 +1,16 @@
 // How long one scan takes to show once its reply is in: reading the 360 lines, drawing the
 // picture (frame, rings, axes, icon, dots), repainting the strip, and the view's painting of the
-// picture (with the "Show state" wedges over it when on), as the scanner page does twice a second. Measured on the real window (offscreen), with a real robot's scan reply, at the
-// picture's design size 600 x 504 and at 1600 x 1200, with and without the "Show state" wedges.
-// Figures are medians over the runs, in ms and as a share of the 500 ms scan tick. Then one scan at
-// 4 x zoom at 1600 x 1200 with the wedges (budget 16 ms) and the readout's nearest-dot lookup
-// (budget 0.1 ms); the exit status is 2 when either is over its budget.
+// picture (with the "Show state" wedges over it when on), as the scanner page does twice a second. Measured
+// on the real window (offscreen), with a real robot's scan reply, at the picture's design size 600 x 504 and
+// at 1600 x 1200, with and without the "Show state" wedges. Figures are medians over the runs, in ms and as a
+// share of the 500 ms scan tick. Then one scan at 4 x zoom at 1600 x 1200 with the wedges (budget 16 ms) and
+// the readout's nearest-dot lookup (budget 0.1 ms); the exit status is 2 when either is over its budget.
 // Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs]   (default 200)
 
 #include "ProgramFixture.h"
+#include "scanner/uScanView.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
-#include "scanner/uScanView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,8 @@ double median(std::vector<double> values)
 
 QString realScan()
 {
-    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"));
+    QFile f(QStringLiteral(QUORVEL_FIXTURES
+                           "/robot-replies/GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     f.readLine(); // provenance
@@ -91,9 +92,10 @@ int main(int argc, char** argv)
                     ms.push_back(elapsed);
             }
             const double m = median(ms);
-            std::printf("  %4d x %-4d strip %4d px, state wedges %-3s: %7.3f ms = %5.2f %% of the %g ms tick\n",
-                        size.width(), size.height(), frmMain->ui.paintSpectre->width(), wedges ? "on" : "off", m,
-                        100.0 * m / tickMs, tickMs);
+            std::printf(
+                "  %4d x %-4d strip %4d px, state wedges %-3s: %7.3f ms = %5.2f %% of the %g ms tick\n",
+                size.width(), size.height(), frmMain->ui.paintSpectre->width(), wedges ? "on" : "off", m,
+                100.0 * m / tickMs, tickMs);
         }
     }
 
@@ -114,8 +116,8 @@ int main(int argc, char** argv)
             zoomed.push_back(elapsed);
     }
     const double zm = median(zoomed);
-    std::printf("  %4d x %-4d at %g mm/px (4 x zoom), state wedges on: %7.3f ms (budget 16 ms)\n", view->width(),
-                view->height(), view->view().mmPerPixel(), zm);
+    std::printf("  %4d x %-4d at %g mm/px (4 x zoom), state wedges on: %7.3f ms (budget 16 ms)\n",
+                view->width(), view->height(), view->view().mmPerPixel(), zm);
 
     // The readout under the mouse: the nearest of the scan's dots to a pixel, as each mouse move
     // asks, over pointer positions near dots and elsewhere.

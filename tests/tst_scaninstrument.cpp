@@ -94,7 +94,8 @@ std::optional<ScanRules::Row> loneReading(const QList<ScanRules::Row>& rows, int
             continue;
         bool alone = true;
         for (const ScanRules::Row& other : rows)
-            alone = alone && (other.angle == row.angle || ScanRules::dotOf(cx, cy, other.angle, other.distance) != dot);
+            alone = alone && (other.angle == row.angle ||
+                              ScanRules::dotOf(cx, cy, other.angle, other.distance) != dot);
         if (alone)
             return row;
     }
@@ -179,8 +180,8 @@ void TestScanInstrument::readoutOfARealScan()
 {
     PageSession s;
     QVERIFY(s.start(false, 2));
-    const QString reply =
-        fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
+    const QString reply = fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                                       QStringLiteral("GetLDSScan"));
     ModuleMain->ShowScan(reply);
     const int cx = view()->width() / 2, cy = view()->height() / 2;
     // A weak echo: 92 degrees, 0x4000 + 367 mm, 18.35 px up and a hair to the left.
@@ -289,8 +290,8 @@ void TestScanInstrument::defaultViewIsTheUnzoomedPicture()
 {
     PageSession s;
     QVERIFY(s.start(false, 2));
-    const QString reply =
-        fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
+    const QString reply = fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                                       QStringLiteral("GetLDSScan"));
     for (const QSize grow : {QSize(0, 0), QSize(301, 157)}) {
         frmMain->resize(frmMain->size() + grow);
         ProgramFixture::idle();
@@ -305,9 +306,11 @@ void TestScanInstrument::defaultViewIsTheUnzoomedPicture()
                 const QColor got = pic.pixelColor(x, y), want = part.pixelColor(x, y);
                 if (got == want)
                     continue;
-                QVERIFY2(want == kWhite && got.red() == got.green() && got.green() == got.blue() &&
-                             got.red() >= TScanView::kLabelColour.red(),
-                         qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(got.name(), want.name())));
+                QVERIFY2(
+                    want == kWhite && got.red() == got.green() && got.green() == got.blue() &&
+                        got.red() >= TScanView::kLabelColour.red(),
+                    qPrintable(
+                        QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(got.name(), want.name())));
                 ++labelled;
             }
         }
@@ -326,20 +329,25 @@ void TestScanInstrument::healthLine_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("line");
     QTest::newRow("a real scan: speed, weak echoes, error codes")
-        << fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"))
-        << "Rotation 5.07 turns/s (304 rpm); valid 109 of 360, weak 15; errors 8002: 3, 8003: 4, 8021: 4, 8035: 225";
+        << fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                        QStringLiteral("GetLDSScan"))
+        << "Rotation 5.07 turns/s (304 rpm); valid 109 of 360, weak 15; errors 8002: 3, 8003: 4, 8021: 4, "
+           "8035: 225";
     QTest::newRow("a scanner that does not turn")
-        << fixtureReply(QStringLiteral("GetLDSScan.xv28-brannonvann-not-spinning.txt"), QStringLiteral("GetLDSScan"))
+        << fixtureReply(QStringLiteral("GetLDSScan.xv28-brannonvann-not-spinning.txt"),
+                        QStringLiteral("GetLDSScan"))
         << "Rotation 0.00 turns/s (0 rpm): out of range 4.5 to 5.5; valid 0 of 360, weak 0; no errors";
     QTest::newRow("no speed line: unknown, not 0")
         << QString(kReply).remove(QStringLiteral("ROTATION_SPEED,5.02\r\n"))
         << "Rotation speed unknown; valid 3 of 360, weak 1; errors 00: 1, 8035: 1";
-    QTest::newRow("with its speed line") << kReply
-                                         << "Rotation 5.02 turns/s (301 rpm); valid 3 of 360, weak 1; errors 00: 1, "
-                                            "8035: 1";
-    QTest::newRow("too fast") << "GetLDSScan\r\n0,500,80,0\r\nROTATION_SPEED,5.61\r\n"
-                              << "Rotation 5.61 turns/s (337 rpm): out of range 4.5 to 5.5; valid 1 of 360, weak 0; "
-                                 "no errors";
+    QTest::newRow("with its speed line")
+        << kReply
+        << "Rotation 5.02 turns/s (301 rpm); valid 3 of 360, weak 1; errors 00: 1, "
+           "8035: 1";
+    QTest::newRow("too fast")
+        << "GetLDSScan\r\n0,500,80,0\r\nROTATION_SPEED,5.61\r\n"
+        << "Rotation 5.61 turns/s (337 rpm): out of range 4.5 to 5.5; valid 1 of 360, weak 0; "
+           "no errors";
 }
 
 void TestScanInstrument::healthLine()
@@ -353,7 +361,8 @@ void TestScanInstrument::healthLine()
     // The first scan: no rate yet.
     QCOMPARE(frmMain->lbScanHealth->text(), line);
     QVERIFY(frmMain->lbScanHealth->isVisible());
-    QCOMPARE(view()->size(), QSize(600, 504) + (frmMain->size() - QSize(604, 580 + TfrmMain::kScanInfoHeight)));
+    // At the first start's size the lines under the picture leave it its design size.
+    QCOMPARE(view()->size(), QSize(600, 504));
 }
 
 void TestScanInstrument::healthOfTheSimulatorsScans()
@@ -365,13 +374,16 @@ void TestScanInstrument::healthOfTheSimulatorsScans()
     ModuleMain->TimerScanTimer();
     const QString first = frmMain->lbScanHealth->text();
     // The simulator turns at 4.95 to 5.10 turns per second.
-    const QRegularExpression speed(QStringLiteral("^Rotation (4\\.9[5-9]|5\\.(0\\d|10)) turns/s \\((29[7-9]|30[0-6]) rpm\\); "
-                                                  "valid \\d+ of 360, weak \\d+; errors [0-9A-F]+: \\d+"));
+    const QRegularExpression speed(
+        QStringLiteral("^Rotation (4\\.9[5-9]|5\\.(0\\d|10)) turns/s \\((29[7-9]|30[0-6]) rpm\\); "
+                       "valid \\d+ of 360, weak \\d+; errors [0-9A-F]+: \\d+"));
     QVERIFY2(speed.match(first).hasMatch(), qPrintable(first));
     QVERIFY(!first.contains(QStringLiteral("scans/s")));
     ModuleMain->TimerScanTimer();
     // From the second scan on, the scans received per second.
-    QVERIFY2(QRegularExpression(QStringLiteral("; \\d+\\.\\d scans/s$")).match(frmMain->lbScanHealth->text()).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("; \\d+\\.\\d scans/s$"))
+                 .match(frmMain->lbScanHealth->text())
+                 .hasMatch(),
              qPrintable(frmMain->lbScanHealth->text()));
 }
 
@@ -414,7 +426,8 @@ void TestScanInstrument::savesWhatIsShownAndTheWholeScan()
     s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("shown.png"));
     ModuleMain->mnSavePicture->trigger();
     const QImage shown(s.program.saveFileName);
-    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), view()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             view()->grab().toImage().convertToFormat(QImage::Format_RGB32));
 
     // The whole 6 m circle at 20 mm per pixel, whatever the window, robot in the middle.
     frmMain->resize(640, 420);
@@ -451,7 +464,8 @@ void TestScanInstrument::iconFacesAngleZero()
     for (int y = 0; y < icon.height(); ++y) {
         for (int x = 0; x < icon.width(); ++x) {
             const QColor c = icon.pixelColor(x, y);
-            if (std::abs(c.red() - 150) < 12 && std::abs(c.green() - 156) < 12 && std::abs(c.blue() - 166) < 12) {
+            if (std::abs(c.red() - 150) < 12 && std::abs(c.green() - 156) < 12 &&
+                std::abs(c.blue() - 166) < 12) {
                 sx += x;
                 sy += y;
                 ++n;
@@ -459,7 +473,8 @@ void TestScanInstrument::iconFacesAngleZero()
         }
     }
     QVERIFY(n > 20);
-    QVERIFY2(sx / n > 22 && std::abs(sy / n - 16) < 3, qPrintable(QStringLiteral("%1 %2").arg(sx / n).arg(sy / n)));
+    QVERIFY2(sx / n > 22 && std::abs(sy / n - 16) < 3,
+             qPrintable(QStringLiteral("%1 %2").arg(sx / n).arg(sy / n)));
 }
 
 QTEST_MAIN(TestScanInstrument)

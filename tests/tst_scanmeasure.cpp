@@ -64,13 +64,15 @@ void TestScanMeasure::rotationSpeed_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<std::optional<double>>("speed");
     QTest::newRow("a real scan's last line")
-        << fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"))
+        << fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                        QStringLiteral("GetLDSScan"))
         << std::optional<double>(5.07);
     QTest::newRow("a scanner that does not turn")
-        << fixtureReply(QStringLiteral("GetLDSScan.xv28-brannonvann-not-spinning.txt"), QStringLiteral("GetLDSScan"))
+        << fixtureReply(QStringLiteral("GetLDSScan.xv28-brannonvann-not-spinning.txt"),
+                        QStringLiteral("GetLDSScan"))
         << std::optional<double>(0.0);
     QTest::newRow("no speed line: unknown, not 0") << "GetLDSScan\r\n0,3686,17,0\r\n1,3686,22,0\r\n"
-                                                  << std::optional<double>();
+                                                   << std::optional<double>();
     QTest::newRow("empty reply") << "" << std::optional<double>();
     QTest::newRow("not a number") << "ROTATION_SPEED,fast\r\n" << std::optional<double>();
     QTest::newRow("empty value") << "ROTATION_SPEED,\r\n" << std::optional<double>();
@@ -120,10 +122,12 @@ void TestScanMeasure::health_data()
     QTest::addColumn<QString>("errors");
     // Counted from the capture with awk: 109 plain distances, 15 flagged, 236 with an error code.
     QTest::newRow("a real scan, mostly errors")
-        << fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"))
+        << fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                        QStringLiteral("GetLDSScan"))
         << 360 << 109 << 15 << "8002:3 8003:4 8021:4 8035:225";
     QTest::newRow("a scanner that does not turn")
-        << fixtureReply(QStringLiteral("GetLDSScan.xv28-brannonvann-not-spinning.txt"), QStringLiteral("GetLDSScan"))
+        << fixtureReply(QStringLiteral("GetLDSScan.xv28-brannonvann-not-spinning.txt"),
+                        QStringLiteral("GetLDSScan"))
         << 360 << 0 << 0 << "";
     QTest::newRow("each kind once") << "GetLDSScan\r\n"
                                        "AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"
@@ -138,7 +142,7 @@ void TestScanMeasure::health_data()
                                        "ROTATION_SPEED,5.02\r\n"
                                     << 7 << 1 << 1 << "00:1 8021:1 8035:1";
     QTest::newRow("an angle twice: its last line counts") << "9,500,80,8035\r\n9,600,80,0\r\n8,1,1,8035\r\n"
-                                                         << 2 << 1 << 0 << "8035:1";
+                                                          << 2 << 1 << 0 << "8035:1";
 }
 
 void TestScanMeasure::health()
@@ -161,15 +165,18 @@ void TestScanMeasure::healthLine_data()
     QTest::addColumn<std::optional<double>>("speed");
     QTest::addColumn<std::optional<double>>("rate");
     QTest::addColumn<QString>("line");
-    QTest::newRow("nominal, rate known") << std::optional<double>(5.07) << std::optional<double>(2.0)
-                                         << "Rotation 5.07 turns/s (304 rpm); valid 109 of 360, weak 15; errors "
-                                            "8002: 3, 8035: 225; 2.0 scans/s";
-    QTest::newRow("too slow") << std::optional<double>(4.2) << std::optional<double>()
-                              << "Rotation 4.20 turns/s (252 rpm): out of range 4.5 to 5.5; valid 109 of 360, "
-                                 "weak 15; errors 8002: 3, 8035: 225";
-    QTest::newRow("no speed line") << std::optional<double>() << std::optional<double>(1.96)
-                                   << "Rotation speed unknown; valid 109 of 360, weak 15; errors 8002: 3, 8035: 225; "
-                                      "2.0 scans/s";
+    QTest::newRow("nominal, rate known")
+        << std::optional<double>(5.07) << std::optional<double>(2.0)
+        << "Rotation 5.07 turns/s (304 rpm); valid 109 of 360, weak 15; errors "
+           "8002: 3, 8035: 225; 2.0 scans/s";
+    QTest::newRow("too slow")
+        << std::optional<double>(4.2) << std::optional<double>()
+        << "Rotation 4.20 turns/s (252 rpm): out of range 4.5 to 5.5; valid 109 of 360, "
+           "weak 15; errors 8002: 3, 8035: 225";
+    QTest::newRow("no speed line")
+        << std::optional<double>() << std::optional<double>(1.96)
+        << "Rotation speed unknown; valid 109 of 360, weak 15; errors 8002: 3, 8035: 225; "
+           "2.0 scans/s";
 }
 
 void TestScanMeasure::healthLine()
@@ -195,10 +202,11 @@ void TestScanMeasure::scanRate_data()
     QTest::newRow("none") << QList<qint64>{} << std::optional<double>();
     QTest::newRow("one scan") << QList<qint64>{1000} << std::optional<double>();
     QTest::newRow("every 500 ms") << QList<qint64>{0, 500, 1000, 1500, 2000} << std::optional<double>(2.0);
-    QTest::newRow("a slow link, every 900 ms") << QList<qint64>{0, 900, 1800} << std::optional<double>(1000.0 / 900);
+    QTest::newRow("a slow link, every 900 ms")
+        << QList<qint64>{0, 900, 1800} << std::optional<double>(1000.0 / 900);
     // Scans older than five seconds before the last fall out of the window.
-    QTest::newRow("a gap, then every 250 ms") << QList<qint64>{0, 500, 20000, 20250, 20500}
-                                              << std::optional<double>(4.0);
+    QTest::newRow("a gap, then every 250 ms")
+        << QList<qint64>{0, 500, 20000, 20250, 20500} << std::optional<double>(4.0);
     QTest::newRow("two at once") << QList<qint64>{700, 700} << std::optional<double>();
 }
 
@@ -347,7 +355,8 @@ void TestScanMeasure::nearestReading()
     QCOMPARE(got ? int(*got) : -1, index);
     // The one drawn last wins where two dots coincide.
     const QList<Row> twice = rowsOf(QStringLiteral("36,374,40,0\r\n37,16758,62,0\r\n"));
-    QCOMPARE(ScanMeasure::nearestReading(twice, View(QSize(600, 504)), QPointF(315, 241)).value_or(-1), qsizetype(1));
+    QCOMPARE(ScanMeasure::nearestReading(twice, View(QSize(600, 504)), QPointF(315, 241)).value_or(-1),
+             qsizetype(1));
 }
 
 void TestScanMeasure::stripColumnUnderTheMouse()
@@ -358,7 +367,8 @@ void TestScanMeasure::stripColumnUnderTheMouse()
             QVERIFY(a);
             // The column whose painting covers x last.
             const ScanRules::Span span = ScanRules::spanOf(*a, w);
-            QVERIFY2(span.x1 <= x && x < span.x2, qPrintable(QStringLiteral("w %1 x %2 a %3").arg(w).arg(x).arg(*a)));
+            QVERIFY2(span.x1 <= x && x < span.x2,
+                     qPrintable(QStringLiteral("w %1 x %2 a %3").arg(w).arg(x).arg(*a)));
             if (*a + 1 < 360)
                 QVERIFY(ScanRules::spanOf(*a + 1, w).x1 > x);
         }

@@ -11,9 +11,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -134,8 +134,8 @@ const QImage& TScanView::shownPicture()
     if (!m_shownCurrent) {
         // Into the bitmap of the last time when it has the size: a fresh one of a large picture
         // costs more in page faults than the copy itself.
-        if (m_shown.size() != m_picture.size() || m_shown.format() != m_picture.format()
-            || !m_shown.isDetached())
+        if (m_shown.size() != m_picture.size() || m_shown.format() != m_picture.format() ||
+            !m_shown.isDetached())
             m_shown = QImage(m_picture.size(), m_picture.format());
         std::memcpy(m_shown.bits(), m_picture.constBits(), size_t(m_picture.sizeInBytes()));
         m_shownCurrent = true;
@@ -212,8 +212,8 @@ void TScanView::drawWedges(QPainter& canvas, const ScanMeasure::View& view, cons
             for (const ScanRules::Cell& cell : ScanRules::cellsOf(m_scanByAngle[size_t(a)])) {
                 if (!cell.bottom)
                     continue;
-                const QPoint wedge[4] = {centre, view.wedgePoint(cell.length, a), view.wedgePoint(cell.length, a + 1),
-                                         centre};
+                const QPoint wedge[4] = {centre, view.wedgePoint(cell.length, a),
+                                         view.wedgePoint(cell.length, a + 1), centre};
                 canvas.setBrush(*cell.bottom);
                 canvas.drawPolygon(wedge, 4, Qt::WindingFill);
             }
@@ -225,8 +225,10 @@ void TScanView::drawWedges(QPainter& canvas, const ScanMeasure::View& view, cons
     // the margin), and neighbouring wedges of one colour and length fill as one fan, their outlines
     // drawn as lines after: the same picture for a fraction of the raster work.
     const QPointF o = view.origin();
-    const double far = std::hypot(std::max(o.x(), view.size().width() - o.x()), std::max(o.y(), view.size().height() - o.y()));
-    const int reach = int(std::ceil((far + 2) * view.mmPerPixel() / ScanMeasure::View::kDefaultMmPerPixel)) + 1;
+    const double far = std::hypot(std::max(o.x(), view.size().width() - o.x()),
+                                  std::max(o.y(), view.size().height() - o.y()));
+    const int reach =
+        int(std::ceil((far + 2) * view.mmPerPixel() / ScanMeasure::View::kDefaultMmPerPixel)) + 1;
     struct Wedge
     {
         int length;
