@@ -76,6 +76,8 @@ const ActionRow kActions[] = {
     {&M::actMotors, "actMotors", "robot", "", "", false, &M::actMotorsExecute, nullptr, ""},
     {&M::actStopAll, "actStopAll", "robot", "Stop all", "", false, &M::actStopAllExecute, nullptr,
      "btnStopAll"},
+    {&M::actSaveReport, "actSaveReport", "gui", "Save report...", "", false, &M::actSaveReportExecute,
+     &M::actSaveReportUpdate, "btnSaveReport"},
 };
 
 } // namespace

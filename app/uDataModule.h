@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QMenu;
 class TProgram;
 class QAction;
@@ -62,6 +64,7 @@ public:
     // Beyond the seventeen: the Motors page's readings refresh and its Stop all button.
     TAction* actMotors = nullptr;
     TAction* actStopAll = nullptr;
+    TAction* actSaveReport = nullptr;
 
     QTimer* TimerRunCmd = nullptr;
     QTimer* TimerGetTime = nullptr;
@@ -186,6 +189,12 @@ public:
     void RunTimed(QTimer* timer, void (TModuleMain::*handler)());
     // The notice the status bar shows for a slow link, empty while every reading keeps its period.
     QString SlowLinkNotice() const;
+    // uDataModuleReport.cpp (Options page): the diagnostic report, collected one exchange per
+    // event-loop turn behind a progress dialog whose Cancel ends it without a file.
+    void actSaveReportExecute();
+    void actSaveReportUpdate(TAction* sender);
+    // A collection is running.
+    bool ReportRunning() const { return m_report != nullptr; }
 
 signals:
     // After each refresh has been merged into the grid: the refresh's own lines "Name=Value"
@@ -193,6 +202,16 @@ signals:
     void SensorsRefreshed(const NameValueList& values);
 
 private:
+    struct ReportRun;
+    struct ReportRunDeleter
+    {
+        void operator()(ReportRun* run) const;
+    };
+    void ReportStep();
+    void CancelReport();
+    void FinishReport();
+    std::unique_ptr<ReportRun, ReportRunDeleter> m_report;
+
     TProgram& m_program;
     // A timer that waits longer on a slow link: its own period, the busy count at the end of its
     // last tick, how long that tick took.

@@ -67,6 +67,39 @@ const Entry kEntries[] = {
     {"slowlinkscans", "slow link: scans every %1 ms"},
     {"slowlinksensors", "slow link: sensors every %1 ms"},
     {"slowlinkmotors", "slow link: motor readings every %1 ms"},
+    {"reporttitle", "Robot report"},
+    {"reporttaken", "Taken on %1 by Quorvel %2, connected through %3"},
+    {"reportsectionrobot", "Robot"},
+    {"reportwarranty", "Warranty codes"},
+    {"reportsectionbattery", "Battery"},
+    {"reportcharge", "Charge: %1 %"},
+    {"reportvoltage", "Voltage: %1 V"},
+    {"reportlowvoltage", "Low-voltage warning (below 12 V): %1"},
+    {"reportyes", "yes"},
+    {"reportno", "no"},
+    {"reportsectionclock", "Clock"},
+    {"reportrobotclock", "Robot's clock: %1"},
+    {"reportcomputerclock", "Computer's clock: %1"},
+    {"reportclockdifference", "Difference: %1 s (robot minus computer)"},
+    {"reportnotime", "the reply holds no time"},
+    {"reportsectionerrors", "Errors"},
+    {"reportnoerror", "The robot reported no error."},
+    {"reportsectionsensors", "Sensors"},
+    {"reportsectionscanner", "Laser scanner"},
+    {"reportsectionmotors", "Motors"},
+    {"reportsectionschedule", "Schedule"},
+    {"reportscheduleenabled", "Schedule enabled: %1"},
+    {"reportsectionlog", "Life statistics log"},
+    {"reportlogcapped", "The log has %1 lines; the first %2 are shown."},
+    {"reportsectionappendix", "Appendix: the commands sent for this report"},
+    {"reportcommand", "Command"},
+    {"reportreplysize", "Reply (bytes)"},
+    {"reportnotavailable", "not available: %1"},
+    {"reportunknowncommand", "the robot does not know this command"},
+    {"reportnoreply", "no reply"},
+    {"reportcollecting", "Collecting the report: %1"},
+    {"reportwriting", "Writing the report..."},
+    {"errorwritereport", "Cannot write the report \"%1\": %2"},
 };
 
 QHash<QString, QString>& inForce()
@@ -355,6 +388,139 @@ QString slowlinksensors()
 QString slowlinkmotors()
 {
     return textOf("slowlinkmotors");
+}
+
+QString reporttitle()
+{
+    return textOf("reporttitle");
+}
+QString reporttaken()
+{
+    return textOf("reporttaken");
+}
+QString reportsectionrobot()
+{
+    return textOf("reportsectionrobot");
+}
+QString reportwarranty()
+{
+    return textOf("reportwarranty");
+}
+QString reportsectionbattery()
+{
+    return textOf("reportsectionbattery");
+}
+QString reportcharge()
+{
+    return textOf("reportcharge");
+}
+QString reportvoltage()
+{
+    return textOf("reportvoltage");
+}
+QString reportlowvoltage()
+{
+    return textOf("reportlowvoltage");
+}
+QString reportyes()
+{
+    return textOf("reportyes");
+}
+QString reportno()
+{
+    return textOf("reportno");
+}
+QString reportsectionclock()
+{
+    return textOf("reportsectionclock");
+}
+QString reportrobotclock()
+{
+    return textOf("reportrobotclock");
+}
+QString reportcomputerclock()
+{
+    return textOf("reportcomputerclock");
+}
+QString reportclockdifference()
+{
+    return textOf("reportclockdifference");
+}
+QString reportnotime()
+{
+    return textOf("reportnotime");
+}
+QString reportsectionerrors()
+{
+    return textOf("reportsectionerrors");
+}
+QString reportnoerror()
+{
+    return textOf("reportnoerror");
+}
+QString reportsectionsensors()
+{
+    return textOf("reportsectionsensors");
+}
+QString reportsectionscanner()
+{
+    return textOf("reportsectionscanner");
+}
+QString reportsectionmotors()
+{
+    return textOf("reportsectionmotors");
+}
+QString reportsectionschedule()
+{
+    return textOf("reportsectionschedule");
+}
+QString reportscheduleenabled()
+{
+    return textOf("reportscheduleenabled");
+}
+QString reportsectionlog()
+{
+    return textOf("reportsectionlog");
+}
+QString reportlogcapped()
+{
+    return textOf("reportlogcapped");
+}
+QString reportsectionappendix()
+{
+    return textOf("reportsectionappendix");
+}
+QString reportcommand()
+{
+    return textOf("reportcommand");
+}
+QString reportreplysize()
+{
+    return textOf("reportreplysize");
+}
+QString reportnotavailable()
+{
+    return textOf("reportnotavailable");
+}
+QString reportunknowncommand()
+{
+    return textOf("reportunknowncommand");
+}
+QString reportnoreply()
+{
+    return textOf("reportnoreply");
+}
+QString reportcollecting()
+{
+    return textOf("reportcollecting");
+}
+QString reportwriting()
+{
+    return textOf("reportwriting");
+}
+QString errorwritereport()
+{
+    return textOf("errorwritereport");
 }
 
 } // namespace ustrres

@@ -87,6 +87,41 @@ QString scanringlabel();
 QString slowlinkscans();
 QString slowlinksensors();
 QString slowlinkmotors();
+// The diagnostic report: its title, sections and texts ("%1" what each names), the progress
+// dialog's lines and the write failure ("%1" the file name, "%2" the reason).
+QString reporttitle();
+QString reporttaken();
+QString reportsectionrobot();
+QString reportwarranty();
+QString reportsectionbattery();
+QString reportcharge();
+QString reportvoltage();
+QString reportlowvoltage();
+QString reportyes();
+QString reportno();
+QString reportsectionclock();
+QString reportrobotclock();
+QString reportcomputerclock();
+QString reportclockdifference();
+QString reportnotime();
+QString reportsectionerrors();
+QString reportnoerror();
+QString reportsectionsensors();
+QString reportsectionscanner();
+QString reportsectionmotors();
+QString reportsectionschedule();
+QString reportscheduleenabled();
+QString reportsectionlog();
+QString reportlogcapped();
+QString reportsectionappendix();
+QString reportcommand();
+QString reportreplysize();
+QString reportnotavailable();
+QString reportunknowncommand();
+QString reportnoreply();
+QString reportcollecting();
+QString reportwriting();
+QString errorwritereport();
 
 struct Entry
 {

@@ -162,10 +162,19 @@ QString TRobotConnect::SendCommand(const QString& command)
     trackTestMode(trimmed);
     // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.
     const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
-    const QString reply = WsMode    ? wsExchange(commandLine)
-                          : TcpMode ? tcpExchange(commandLine)
-                                    : SerialExchange(commandLine);
-    return finishReply(reply);
+    QString reply;
+    try {
+        reply = finishReply(WsMode    ? wsExchange(commandLine)
+                            : TcpMode ? tcpExchange(commandLine)
+                                      : SerialExchange(commandLine));
+    } catch (...) {
+        if (OnExchange)
+            OnExchange(trimmed, QString());
+        throw;
+    }
+    if (OnExchange)
+        OnExchange(trimmed, reply);
+    return reply;
 }
 
 QString TRobotConnect::SerialExchange(const QByteArray& commandLine)

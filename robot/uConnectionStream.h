@@ -37,6 +37,9 @@ public:
     QTime LinkLostAt;
     // Started at each complete reply (its Ctrl-Z read); invalid before the first.
     QElapsedTimer SinceLastReply;
+    // Told of every command that went out and its reply (empty when the exchange failed), for
+    // whoever must show how it got what it shows; unset, nobody is told.
+    std::function<void(const QString& command, const QString& reply)> OnExchange;
 
     TRobotConnect() = default;
     TRobotConnect(const TRobotConnect&) = delete;

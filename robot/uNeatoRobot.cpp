@@ -65,6 +65,29 @@ QString TRobotNeato::GetLifeStatLog()
     return sendCommand(QStringLiteral("GetLifeStatLog"));
 }
 
+QString TRobotNeato::GetWarranty()
+{
+    return sendCommand(QStringLiteral("GetWarranty"));
+}
+
+QString TRobotNeato::GetErr()
+{
+    return sendCommand(QStringLiteral("GetErr"));
+}
+
+QString TRobotNeato::refusalOf(const QString& reply)
+{
+    const QStringList lines = splitReplyLines(reply);
+    if (lines.size() < 2)
+        return {};
+    const QString line = lines.at(1).trimmed();
+    for (const QLatin1String prefix : {QLatin1String("Unknown Cmd"), QLatin1String("Ambiguous Cmd")}) {
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line;
+    }
+    return {};
+}
+
 void TRobotNeato::SetLDSRotation(bool on)
 {
     sendCommand(on ? QStringLiteral("SetLDSRotation on") : QStringLiteral("SetLDSRotation off"));

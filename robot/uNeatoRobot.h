@@ -28,6 +28,8 @@ public:
     QString GetLDSScan();
     QString GetSchedule();
     QString GetLifeStatLog();
+    QString GetWarranty();
+    QString GetErr();
 
     // "SetLDSRotation on" / "SetLDSRotation off".
     void SetLDSRotation(bool on);
@@ -76,6 +78,10 @@ public:
     // Lines of a reply, cut at CR LF, lone CR and lone LF. An empty reply has no lines and a
     // break at the very end adds no empty line; empty lines between breaks are kept.
     static QStringList splitReplyLines(const QString& reply);
+    // The robot's line refusing a command it does not know ("Unknown Cmd: 'GetWarranty'", as an
+    // older firmware answers a newer command), found as the first line after the echo; empty when
+    // the reply is no refusal.
+    static QString refusalOf(const QString& reply);
     // GetButtons / GetDigitalSensors: "name,1" -> "name=True", "name,0" -> "name=False";
     // the first two lines (echo and title) are dropped.
     static NameValueList parseBooleanList(const QString& reply);

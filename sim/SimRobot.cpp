@@ -148,6 +148,8 @@ QStringList SimRobot::run(const QString& line)
         return {quoted("Unknown Cmd", line)};
     if (matches > 1)
         return {quoted("Ambiguous Cmd", line)};
+    if (refused(found->name))
+        return {quoted("Unknown Cmd", line)};
 
     advance();
     if (found->testModeOnly && !m_testMode)
@@ -197,8 +199,10 @@ QStringList SimRobot::cmdHelp(const QString& line, const QStringList& args)
     const Command* table = commands(&count);
     if (args.isEmpty()) {
         QStringList body;
-        for (int i = 0; i < count; ++i)
-            body << QString::fromLatin1(table[i].help).split(QLatin1Char('\n'));
+        for (int i = 0; i < count; ++i) {
+            if (!refused(table[i].name))
+                body << QString::fromLatin1(table[i].help).split(QLatin1Char('\n'));
+        }
         qsizetype length = 0;
         for (const QString& l : body)
             length += l.size() + 2;
@@ -218,8 +222,8 @@ QStringList SimRobot::cmdHelp(const QString& line, const QStringList& args)
             ++matches;
         }
     }
-    if (matches != 1)
-        return {quoted(matches ? "Ambiguous Cmd" : "Unknown Cmd", line)};
+    if (matches != 1 || refused(found->name))
+        return {quoted(matches > 1 ? "Ambiguous Cmd" : "Unknown Cmd", line)};
     const QByteArray name = found->name;
     if (name == "SetMotor")
         return SimReplies::helpSetMotor();

@@ -27,6 +27,9 @@ public:
     // Answer the sensor, charger and motor queries as a D-series robot does: a unit column in the
     // analog rows and that family's own names.
     void setDSeries(bool on) { m_dSeries = on; }
+    // Answer the named command (its full name, any letter case) as a robot whose firmware does not
+    // know it: "Unknown Cmd: '<line>'", and leave it out of Help.
+    void refuse(const QString& command) { m_refused << command.toLower(); }
 
 private:
     using Handler = QStringList (SimRobot::*)(const QString& line, const QStringList& args);
@@ -39,6 +42,8 @@ private:
     };
     static const Command* commands(int* count);
     QStringList run(const QString& line);
+    bool refused(const char* name) const { return m_refused.contains(QString::fromLatin1(name).toLower()); }
+    QStringList m_refused;
 
     // Parameters "Keyword [value] ...": keywords match ignoring case; values are decimal integers.
     struct Option

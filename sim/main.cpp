@@ -82,6 +82,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("d-series"),
          QStringLiteral("Answer the sensor, charger and motor queries as a D-series robot does (unit column, "
                         "its own names).")},
+        {QStringLiteral("refuse"),
+         QStringLiteral("Answer <command> as firmware that does not know it (\"Unknown Cmd\"); may be repeated."),
+         QStringLiteral("command")},
         {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
         {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait <ms> before each reply."),
          QStringLiteral("ms")},
@@ -154,6 +157,8 @@ int main(int argc, char* argv[])
 
     SimRobot robot(volts);
     robot.setDSeries(parser.isSet(QStringLiteral("d-series")));
+    for (const QString& command : parser.values(QStringLiteral("refuse")))
+        robot.refuse(command);
     QList<SimLink*> links;
     std::unique_ptr<SimPtyLink> pty;
     std::unique_ptr<SimTcpLink> tcp;

@@ -1,0 +1,214 @@
+// The diagnostic report against the simulator: the PDF read back with pdftotext and pdfimages,
+// its command appendix against the simulator's log, test mode and rotation put back, a robot that
+// refuses a command, and Cancel between two exchanges.
+#include "PageSession.h"
+#include "TestSupport.h"
+#include "WindowHelpers.h"
+#include "uConnectionStream.h"
+#include "uDataModule.h"
+#include "uFrmMain.h"
+#include "uNeatoRobot.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text as a reader copies it: the typesetter's ligatures (ff, fi, fl) as their letters.
+QString pdfText(const QString& file)
+{
+    QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    const std::pair<char16_t, const char*> ligatures[] = {
+        {u'\uFB00', "ff"}, {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"}, {u'\uFB04', "ffl"}};
+    for (const auto& [ligature, letters] : ligatures)
+        text.replace(QChar(ligature), QLatin1String(letters));
+    return text;
+}
+
+// The appendix's rows "command   bytes", in order.
+QStringList appendixCommands(const QString& text)
+{
+    const qsizetype at = text.indexOf(QStringLiteral("Appendix: the commands sent"));
+    if (at < 0)
+        return {};
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\S.*?)\\s{2,}(\\d+)\\s*$"));
+    QStringList out;
+    for (const QString& line : text.mid(at).split(QLatin1Char('\n')).mid(2)) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch())
+            out << m.captured(1);
+    }
+    return out;
+}
+
+// Starts the report with the save dialog answered by name.
+void startReport(PageSession& s, const QString& name)
+{
+    s.program.saveFileName = name;
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet3);
+    ProgramFixture::idle();
+    QVERIFY(frmMain->ui.btnSaveReport->isEnabled());
+    QTest::mouseClick(frmMain->ui.btnSaveReport, Qt::LeftButton);
+}
+
+void waitForReport()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!ModuleMain->ReportRunning(), 30000);
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void wholeReport_data();
+    void wholeReport();
+    void refusedCommand_data();
+    void refusedCommand();
+    void cancelLeavesNoFile();
+};
+
+void TestReport::wholeReport_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::newRow("test mode and rotation off") << false;
+    QTest::newRow("scan running") << true;
+}
+
+void TestReport::wholeReport()
+{
+    QFETCH(bool, scanning);
+    PageSession s;
+    QVERIFY(s.start(true, 0));
+    if (scanning) {
+        clickBox(frmMain->ui.chkScanLDS);
+        QVERIFY(frmMain->LdsRotationOn && Robot->TestMode);
+        ModuleMain->TimerScan->stop(); // only the report's own scans in the log
+        s.markLog();
+    }
+    const QString file = s.program.folder() + QStringLiteral("/report.pdf");
+    const qsizetype mark = s.sim.loggedCommands().size();
+    startReport(s, file);
+    // One exchange per event-loop turn: the click returns before the collection is through.
+    QVERIFY(ModuleMain->ReportRunning());
+    QVERIFY(s.sim.loggedCommands().size() - mark <= 1);
+    QVERIFY(frmMain->findChild<QProgressDialog*>(QStringLiteral("dlgReportProgress")));
+    waitForReport();
+    QVERIFY2(s.program.errors.isEmpty(), qPrintable(s.program.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(s.program.saveRequests.size(), 1);
+    QVERIFY(QFileInfo(file).isFile());
+
+    const QString text = pdfText(file);
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    // Every section, with the simulator's values.
+    for (const char* expected :
+         {"Robot report", "2. Robot", "SIM00000AA", "XV28", "24079", "Warranty codes", "cc2dca46", "3. Battery",
+          "Charge:", "Voltage: 16.", "Low-voltage warning (below 12 V): no", "4. Clock", "Difference:",
+          "5. Errors", "The robot reported no error.", "6. Sensors", "Discrete:", "Analog:", "Buttons:",
+          "Charger:", "BTN_START", "7. Laser scanner", "8. Motors", "Brush", "rpm", "9. Schedule",
+          "Schedule enabled: no", "Life statistics log", "runID,statID", 
+          "Appendix: the commands sent"}) {
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    }
+    QVERIFY(text.contains(QFileInfo(s.sim.linkPath()).fileName()));
+    QVERIFY(!text.contains(QStringLiteral("not available")));
+
+    // The scan picture is in it.
+    const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    QVERIFY2(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= 3, qPrintable(images));
+
+    // The appendix is what reached the robot.
+    const QStringList appendix = appendixCommands(text);
+    QCOMPARE(appendix, s.sim.loggedCommands().mid(mark));
+    const QStringList expected =
+        scanning ? QStringList{"GetVersion", "GetWarranty", "GetCharger", "GetTime", "GetErr", "GetDigitalSensors",
+                               "GetAnalogSensors", "GetButtons", "GetLDSScan", "GetMotors", "GetSchedule",
+                               "GetLifeStatLog"}
+                 : QStringList{"GetVersion", "GetWarranty", "GetCharger", "GetTime", "GetErr", "GetDigitalSensors",
+                               "GetAnalogSensors", "GetButtons", "TestMode On", "SetLDSRotation on", "GetLDSScan",
+                               "SetLDSRotation off", "TestMode Off", "GetMotors", "GetSchedule", "GetLifeStatLog"};
+    QCOMPARE(appendix, expected);
+
+    // Test mode and rotation as before.
+    QCOMPARE(Robot->TestMode, scanning);
+    QCOMPARE(frmMain->LdsRotationOn, scanning);
+    QCOMPARE(frmMain->ui.chTestMode->isChecked(), scanning);
+    QVERIFY(frmMain->ui.btnSaveReport->isEnabled());
+}
+
+void TestReport::refusedCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("GetWarranty") << QStringLiteral("GetWarranty") << QStringLiteral("Warranty codes");
+    QTest::newRow("GetErr") << QStringLiteral("GetErr") << QStringLiteral("5. Errors");
+}
+
+void TestReport::refusedCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, section);
+    PageSession s;
+    QVERIFY(s.start(true, 0, {QStringLiteral("--refuse"), command}));
+    const QString file = s.program.folder() + QStringLiteral("/old.pdf");
+    startReport(s, file);
+    waitForReport();
+    QVERIFY(s.program.errors.isEmpty());
+    const QString text = pdfText(file);
+    // The refusal in its own section, and only there.
+    const qsizetype at = text.indexOf(section);
+    QVERIFY(at >= 0);
+    const qsizetype na = text.indexOf(QStringLiteral("not available: the robot does not know this command"));
+    QVERIFY(na > at);
+    QCOMPARE(text.count(QStringLiteral("not available")), 1);
+    // The rest of the report is complete.
+    for (const char* expected : {"3. Battery", "6. Sensors", "7. Laser scanner", "8. Motors", "9. Schedule",
+                                 "runID,statID", "Appendix: the commands sent"})
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    QVERIFY(appendixCommands(text).contains(command));
+}
+
+void TestReport::cancelLeavesNoFile()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 0, {QStringLiteral("--reply-delay-ms"), QStringLiteral("50")}));
+    const QStringList before = filesIn(s.program.folder());
+    startReport(s, s.program.folder() + QStringLiteral("/cancelled.pdf"));
+    // Cancelled while the scanner turns for the report.
+    QTRY_VERIFY_WITH_TIMEOUT(s.sent().contains(QStringLiteral("SetLDSRotation on")), 20000);
+    auto* progress = frmMain->findChild<QProgressDialog*>(QStringLiteral("dlgReportProgress"));
+    QVERIFY(progress);
+    auto* cancel = progress->findChild<QPushButton*>();
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!ModuleMain->ReportRunning());
+    ProgramFixture::idle(300);
+    QCOMPARE(filesIn(s.program.folder()), before);
+    const QStringList sent = s.sent();
+    QCOMPARE(sent.mid(sent.size() - 2), (QStringList{"SetLDSRotation off", "TestMode Off"}));
+    QVERIFY(!sent.contains(QStringLiteral("GetLifeStatLog")));
+    QVERIFY(!Robot->TestMode);
+    QVERIFY(frmMain->ui.btnSaveReport->isEnabled());
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
