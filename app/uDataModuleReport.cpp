@@ -91,7 +91,8 @@ void TModuleMain::actSaveReportExecute()
     r.data.port = frmMain->ui.textComPortN->currentText();
 
     // Each step is one exchange; its reply reaches the step through the link's OnExchange.
-    auto query = [this](Report::Reply Report::Data::*field, const QString& command, std::function<void()> call) {
+    auto query = [this](Report::Reply Report::Data::*field, const QString& command,
+                        std::function<void()> call) {
         m_report->steps.append({command, [this, field, command, call] {
                                     ReportRun& run = *m_report;
                                     Report::Reply& reply = run.data.*field;
@@ -156,7 +157,8 @@ void TModuleMain::actSaveReportExecute()
                         m_report->rotationSwitched = false;
                     }});
     r.steps.append({QStringLiteral("TestMode Off"), [this] {
-                        if (m_report->testModeSwitched && !frmMain->LdsRotationOn && !frmMain->RemoteControlOn) {
+                        if (m_report->testModeSwitched && !frmMain->LdsRotationOn &&
+                            !frmMain->RemoteControlOn) {
                             Robot->SetTestMode(false);
                             actTestModeEnabled->setChecked(Robot->TestMode);
                         }

@@ -76,7 +76,8 @@ QString paragraph(const QString& text)
 
 QString unavailable(const Reply& reply)
 {
-    return QStringLiteral("<p class=\"na\">%1</p>\n").arg(esc(ustrres::reportnotavailable().arg(reply.failure)));
+    return QStringLiteral("<p class=\"na\">%1</p>\n")
+        .arg(esc(ustrres::reportnotavailable().arg(reply.failure)));
 }
 
 // Lines as the robot sent them, in a fixed-width face so that its columns stay columns.
@@ -132,7 +133,8 @@ QString sensorGrid(const NameValueList& lines)
                 out += QStringLiteral("<tr><th colspan=\"2\">%1</th></tr>\n")
                            .arg(esc(lines.name(i).remove(QLatin1Char('_')).trimmed()));
             else
-                out += QStringLiteral("<tr><td%1>%2</td><td%1>%3</td></tr>\n").arg(bg, esc(lines.name(i)), esc(value));
+                out += QStringLiteral("<tr><td%1>%2</td><td%1>%3</td></tr>\n")
+                           .arg(bg, esc(lines.name(i)), esc(value));
         }
         out += QStringLiteral("</table></td>\n");
     }
@@ -186,7 +188,8 @@ QString clockSection(const Data& d)
     const double fraction = TRobotNeato::timeOfReply(d.clock.text);
     const std::optional<int> diff = clockDifference(d.clock.text, d.clockRead.time());
     out += paragraph(ustrres::reportrobotclock().arg(d.clock.body().join(QLatin1Char(' ')).trimmed()));
-    out += paragraph(ustrres::reportcomputerclock().arg(d.clockRead.toString(QStringLiteral("dddd HH:mm:ss"))));
+    out +=
+        paragraph(ustrres::reportcomputerclock().arg(d.clockRead.toString(QStringLiteral("dddd HH:mm:ss"))));
     if (fraction >= 0 && diff)
         out += paragraph(ustrres::reportclockdifference().arg(*diff));
     else
@@ -253,8 +256,9 @@ QString motorsSection(const Data& d)
         const MotorReadings::BoxText box = MotorReadings::boxText(readings, motor);
         if (box.text.isEmpty())
             continue;
-        const QString bg = box.warning ? QStringLiteral(" bgcolor=\"%1\"").arg(MotorReadings::warningColour().name())
-                                       : QString();
+        const QString bg = box.warning
+                               ? QStringLiteral(" bgcolor=\"%1\"").arg(MotorReadings::warningColour().name())
+                               : QString();
         out += QStringLiteral("<tr><td%1>%2</td><td%1>%3</td></tr>\n")
                    .arg(bg, esc(MotorsReply::prefixOf(motor)), esc(box.text));
     }
@@ -294,10 +298,14 @@ QString scheduleSection(const Data& d)
 QString appendix(const Data& d)
 {
     QString out = QStringLiteral("<h2>%1</h2>\n").arg(esc(ustrres::reportsectionappendix()));
-    out += QStringLiteral("<table class=\"grid\" cellspacing=\"0\" cellpadding=\"1\">\n<tr><th>%1</th><th>%2</th></tr>\n")
-               .arg(esc(ustrres::reportcommand()), esc(ustrres::reportreplysize()));
+    out +=
+        QStringLiteral(
+            "<table class=\"grid\" cellspacing=\"0\" cellpadding=\"1\">\n<tr><th>%1</th><th>%2</th></tr>\n")
+            .arg(esc(ustrres::reportcommand()), esc(ustrres::reportreplysize()));
     for (const Exchange& e : d.exchanges)
-        out += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n").arg(esc(e.command)).arg(e.replyBytes);
+        out += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
+                   .arg(esc(e.command))
+                   .arg(e.replyBytes);
     return out + QStringLiteral("</table>\n");
 }
 
@@ -307,20 +315,20 @@ const QString kPageBreak = QStringLiteral("<div style=\"page-break-before: alway
 
 QString html(const Data& d)
 {
-    QString out = QStringLiteral(
-        "<html><head><style>\n"
-        "body { font-size: 9pt; }\n"
-        "h1 { font-size: 16pt; margin-bottom: 2pt; }\n"
-        "h2 { font-size: 12pt; margin-top: 10pt; margin-bottom: 4pt; color: #1f3a5f; }\n"
-        "h3 { font-size: 10pt; margin-top: 6pt; margin-bottom: 2pt; }\n"
-        "p { margin-top: 1pt; margin-bottom: 1pt; }\n"
-        "pre { font-size: 8pt; margin-top: 2pt; }\n"
-        "pre.small { font-size: 7pt; }\n"
-        "table.grid { border-collapse: collapse; }\n"
-        "table.grid td, table.grid th { border: 0.5px solid #999999; font-size: 7.5pt; }\n"
-        "th { background-color: #e8e8e8; text-align: left; }\n"
-        ".na { color: #a00000; }\n"
-        "</style></head><body>\n");
+    QString out =
+        QStringLiteral("<html><head><style>\n"
+                       "body { font-size: 9pt; }\n"
+                       "h1 { font-size: 16pt; margin-bottom: 2pt; }\n"
+                       "h2 { font-size: 12pt; margin-top: 10pt; margin-bottom: 4pt; color: #1f3a5f; }\n"
+                       "h3 { font-size: 10pt; margin-top: 6pt; margin-bottom: 2pt; }\n"
+                       "p { margin-top: 1pt; margin-bottom: 1pt; }\n"
+                       "pre { font-size: 8pt; margin-top: 2pt; }\n"
+                       "pre.small { font-size: 7pt; }\n"
+                       "table.grid { border-collapse: collapse; }\n"
+                       "table.grid td, table.grid th { border: 0.5px solid #999999; font-size: 7.5pt; }\n"
+                       "th { background-color: #e8e8e8; text-align: left; }\n"
+                       ".na { color: #a00000; }\n"
+                       "</style></head><body>\n");
     out += QStringLiteral("<h1>%1</h1>\n").arg(esc(ustrres::reporttitle()));
     out += paragraph(ustrres::reporttaken().arg(d.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                                 d.programVersion, d.port));

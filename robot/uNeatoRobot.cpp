@@ -127,7 +127,10 @@ QString TRobotNeato::scheduleDayCommand(int day, const QTime& time)
 {
     if (time.isNull())
         return QStringLiteral("SetSchedule Day %1 Hour 12 Min 00 None").arg(day);
-    return QStringLiteral("SetSchedule Day %1 Hour %2 Min %3 House").arg(day).arg(time.hour()).arg(time.minute());
+    return QStringLiteral("SetSchedule Day %1 Hour %2 Min %3 House")
+        .arg(day)
+        .arg(time.hour())
+        .arg(time.minute());
 }
 
 void TRobotNeato::SetMotorLeftWheelOnly()

@@ -83,7 +83,8 @@ int main(int argc, char* argv[])
          QStringLiteral("Answer the sensor, charger and motor queries as a D-series robot does (unit column, "
                         "its own names).")},
         {QStringLiteral("refuse"),
-         QStringLiteral("Answer <command> as firmware that does not know it (\"Unknown Cmd\"); may be repeated."),
+         QStringLiteral(
+             "Answer <command> as firmware that does not know it (\"Unknown Cmd\"); may be repeated."),
          QStringLiteral("command")},
         {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
         {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait <ms> before each reply."),

@@ -120,13 +120,36 @@ void TestReport::wholeReport()
     const QString text = pdfText(file);
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
     // Every section, with the simulator's values.
-    for (const char* expected :
-         {"Robot report", "2. Robot", "SIM00000AA", "XV28", "24079", "Warranty codes", "cc2dca46", "3. Battery",
-          "Charge:", "Voltage: 16.", "Low-voltage warning (below 12 V): no", "4. Clock", "Difference:",
-          "5. Errors", "The robot reported no error.", "6. Sensors", "Discrete:", "Analog:", "Buttons:",
-          "Charger:", "BTN_START", "7. Laser scanner", "8. Motors", "Brush", "rpm", "9. Schedule",
-          "Schedule enabled: no", "Life statistics log", "runID,statID", 
-          "Appendix: the commands sent"}) {
+    for (const char* expected : {"Robot report",
+                                 "2. Robot",
+                                 "SIM00000AA",
+                                 "XV28",
+                                 "24079",
+                                 "Warranty codes",
+                                 "cc2dca46",
+                                 "3. Battery",
+                                 "Charge:",
+                                 "Voltage: 16.",
+                                 "Low-voltage warning (below 12 V): no",
+                                 "4. Clock",
+                                 "Difference:",
+                                 "5. Errors",
+                                 "The robot reported no error.",
+                                 "6. Sensors",
+                                 "Discrete:",
+                                 "Analog:",
+                                 "Buttons:",
+                                 "Charger:",
+                                 "BTN_START",
+                                 "7. Laser scanner",
+                                 "8. Motors",
+                                 "Brush",
+                                 "rpm",
+                                 "9. Schedule",
+                                 "Schedule enabled: no",
+                                 "Life statistics log",
+                                 "runID,statID",
+                                 "Appendix: the commands sent"}) {
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
     }
     QVERIFY(text.contains(QFileInfo(s.sim.linkPath()).fileName()));
@@ -140,12 +163,13 @@ void TestReport::wholeReport()
     const QStringList appendix = appendixCommands(text);
     QCOMPARE(appendix, s.sim.loggedCommands().mid(mark));
     const QStringList expected =
-        scanning ? QStringList{"GetVersion", "GetWarranty", "GetCharger", "GetTime", "GetErr", "GetDigitalSensors",
-                               "GetAnalogSensors", "GetButtons", "GetLDSScan", "GetMotors", "GetSchedule",
-                               "GetLifeStatLog"}
-                 : QStringList{"GetVersion", "GetWarranty", "GetCharger", "GetTime", "GetErr", "GetDigitalSensors",
-                               "GetAnalogSensors", "GetButtons", "TestMode On", "SetLDSRotation on", "GetLDSScan",
-                               "SetLDSRotation off", "TestMode Off", "GetMotors", "GetSchedule", "GetLifeStatLog"};
+        scanning ? QStringList{"GetVersion", "GetWarranty",       "GetCharger",       "GetTime",
+                               "GetErr",     "GetDigitalSensors", "GetAnalogSensors", "GetButtons",
+                               "GetLDSScan", "GetMotors",         "GetSchedule",      "GetLifeStatLog"}
+                 : QStringList{"GetVersion",   "GetWarranty",       "GetCharger",       "GetTime",
+                               "GetErr",       "GetDigitalSensors", "GetAnalogSensors", "GetButtons",
+                               "TestMode On",  "SetLDSRotation on", "GetLDSScan",       "SetLDSRotation off",
+                               "TestMode Off", "GetMotors",         "GetSchedule",      "GetLifeStatLog"};
     QCOMPARE(appendix, expected);
 
     // Test mode and rotation as before.

@@ -23,7 +23,8 @@ void TestReportRules::clockDifference_data()
     QTest::newRow("robot behind") << "GetTime\r\nSunday 13:57:09\r\n" << QTime(14, 0, 9) << -180;
     QTest::newRow("robot just before midnight") << "GetTime\r\nSunday 23:59:50\r\n" << QTime(0, 0, 5) << -15;
     QTest::newRow("robot just after midnight") << "GetTime\r\nMonday 0:00:05\r\n" << QTime(23, 59, 50) << 15;
-    QTest::newRow("no time in the reply") << "GetTime\r\nUnknown Cmd: 'GetTime'\r\n" << QTime(12, 0) << -1000000;
+    QTest::newRow("no time in the reply") << "GetTime\r\nUnknown Cmd: 'GetTime'\r\n"
+                                          << QTime(12, 0) << -1000000;
     QTest::newRow("nothing came") << QString() << QTime(12, 0) << -1000000;
 }
 
