@@ -3,6 +3,8 @@
 #include "uConnectText.h"
 #include "uMotorReadings.h"
 #include "uNeatoRobot.h"
+#include "uScanMeasure.h"
+#include "uScanRules.h"
 #include "uSchedule.h"
 #include "uSensors.h"
 #include "ustrres.h"
@@ -239,8 +241,9 @@ QString scannerSection(const Data& d)
                    .arg(scanPictureName())
                    .arg(d.scanPicture.width() * 3 / 5)
                    .arg(d.scanPicture.height() * 3 / 5);
-    for (const QString& figure : d.scanFigures)
-        out += paragraph(figure);
+    // The Scanner page's health line of the same scan (no scan rate: the report takes one).
+    out += paragraph(ScanMeasure::healthText(
+        ScanMeasure::healthOf(d.scan.text, ScanRules::readScan(d.scan.text)), std::nullopt));
     return out;
 }
 

@@ -46,7 +46,6 @@ struct Data
     bool testMode = false; // during the sensor readings: what "OFF: " marks
     Reply scan;
     QImage scanPicture;      // the Scanner page's picture of that scan; null without one
-    QStringList scanFigures; // the Scanner page's health figures, "name: value"
     Reply motors, schedule, lifeStatLog;
     QList<Exchange> exchanges;
 };

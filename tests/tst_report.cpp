@@ -142,6 +142,8 @@ void TestReport::wholeReport()
                                  "Charger:",
                                  "BTN_START",
                                  "7. Laser scanner",
+                                 "turns/s",
+                                 "valid ",
                                  "8. Motors",
                                  "Brush",
                                  "rpm",
