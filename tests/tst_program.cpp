@@ -108,6 +108,8 @@ void TestProgram::actionList_data()
     // The Motors page's own, after the seventeen.
     row("actMotors", "robot", "", {});
     row("actStopAll", "robot", "Stop all", {"btnStopAll"});
+    // The report's, enabled by its own rule (while connected and no report is being collected).
+    row("actSaveReport", "gui", "Save report...", {"btnSaveReport"});
 }
 
 // The list as built from its table: order, category, texts and the controls bound to each action.
@@ -123,7 +125,7 @@ void TestProgram::actionList()
     program.start();
 
     const QList<TAction*>& actions = ModuleMain->ActionList1->actions();
-    QCOMPARE(actions.size(), 19);
+    QCOMPARE(actions.size(), 20);
     TAction* a = actions.at(index);
     QCOMPARE(a->objectName(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(a->category(), category);
@@ -147,9 +149,10 @@ void TestProgram::startSendsNothingAndEnablesOnlyConnect()
     program.start();
     ProgramFixture::idle(100);
 
-    QCOMPARE(ModuleMain->ActionList1->actions().size(), 19);
+    QCOMPARE(ModuleMain->ActionList1->actions().size(), 20);
     QCOMPARE(robotActions().size(), 11);
     QVERIFY(!frmMain->ui.btnStopAll->isEnabled());
+    QVERIFY(!frmMain->ui.btnSaveReport->isEnabled());
     for (TAction* a : robotActions())
         QVERIFY2(!a->enabled(), qPrintable(a->objectName()));
     QVERIFY(ModuleMain->actConnect->enabled());
