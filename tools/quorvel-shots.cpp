@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "scanner/uScanView.h"
 #include "uDataModule.h"
 #include "uFrmMain.h"
 #include "uFrmPlot.h"
@@ -16,6 +17,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -57,8 +59,9 @@ void selectSensor(const QString& name)
     for (int r = 0; r < lines.count(); ++r) {
         if (lines.name(r) == name) {
             grid->clearSelection();
-            grid->selectionModel()->select(QItemSelection(grid->model()->index(r, 0), grid->model()->index(r, 1)),
-                                           QItemSelectionModel::Select);
+            grid->selectionModel()->select(
+                QItemSelection(grid->model()->index(r, 0), grid->model()->index(r, 1)),
+                QItemSelectionModel::Select);
             return;
         }
     }
@@ -137,8 +140,8 @@ int main(int argc, char* argv[])
     if (TfrmPlot* plot = TfrmPlot::front()) {
         ProgramFixture::idle(6000);
         const QRectF area = plot->chartView()->chart()->plotArea();
-        const QPoint at = plot->chartView()->mapFromScene(
-            plot->chartView()->chart()->mapToScene(QPointF(area.left() + area.width() * 0.55, area.center().y())));
+        const QPoint at = plot->chartView()->mapFromScene(plot->chartView()->chart()->mapToScene(
+            QPointF(area.left() + area.width() * 0.55, area.center().y())));
         QTest::mouseMove(plot->chartView()->viewport(), at);
         plot->showReadoutAt(at);
         ProgramFixture::idle(300);
@@ -157,6 +160,24 @@ int main(int argc, char* argv[])
     ui.PageControl1->setCurrentWidget(ui.tabScan);
     tick(ui.chkScanLDS, true);
     shoot(ui.tabScan, "scanner", 2500);
+    // Zoomed in about the robot, the pointer on an echo of the wall ahead: the readout under it.
+    {
+        TScanView* view = ui.imgScan;
+        view->zoomAbout(view->view().origin(), 2.0);
+        for (int a = 0; a < 30; ++a) {
+            const std::optional<ScanRules::Row>& reading = view->ScanByAngle()[size_t(a)];
+            const auto dot =
+                reading && !reading->error ? view->view().dotOf(a, reading->distance) : std::nullopt;
+            if (dot && view->rect().contains(*dot)) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(*dot), view->mapToGlobal(QPointF(*dot)),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(view, &move);
+                break;
+            }
+        }
+        shoot(ui.tabScan, "scanner-zoom", 300);
+        view->resetView();
+    }
     tick(ui.chkScanLDS, false);
 
     // The brush and the vacuum running, their readings beside the boxes; Stop all ends them.
