@@ -70,8 +70,10 @@ void TModuleMain::ShowScan(const QString& reply)
             ScanClock.start();
         ScanRate.add(ScanClock.elapsed());
     }
-    frmMain->lbScanHealth->setText(
-        ScanMeasure::healthText(ScanMeasure::healthOf(reply, rows), ScanRate.perSecond()));
+    const QString health = ScanMeasure::healthText(ScanMeasure::healthOf(reply, rows), ScanRate.perSecond());
+    frmMain->lbScanHealth->setText(health);
+    // The whole line also where a narrow window or a long translation cuts it.
+    frmMain->lbScanHealth->setToolTip(health);
     frmMain->ui.imgScan->ShowScan(rows);
 }
 

@@ -360,6 +360,7 @@ void TestScanInstrument::healthLine()
     ModuleMain->ShowScan(reply);
     // The first scan: no rate yet.
     QCOMPARE(frmMain->lbScanHealth->text(), line);
+    QCOMPARE(frmMain->lbScanHealth->toolTip(), line);
     QVERIFY(frmMain->lbScanHealth->isVisible());
     // At the first start's size the lines under the picture leave it its design size.
     QCOMPARE(view()->size(), QSize(600, 504));
