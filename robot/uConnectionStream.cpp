@@ -1,5 +1,6 @@
 #include "uConnectionStream.h"
 
+#include "BlockLink.h"
 #include "BlockSerial.h"
 #include "Errors.h"
 #include "TcpBlockSocket.h"
@@ -164,9 +165,9 @@ QString TRobotConnect::SendCommand(const QString& command)
     const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
     QString reply;
     try {
-        reply = finishReply(WsMode    ? wsExchange(commandLine)
-                            : TcpMode ? tcpExchange(commandLine)
-                                      : SerialExchange(commandLine));
+        reply = finishReply(QString::fromLatin1(WsMode    ? exchange(*Ws, commandLine, tcpTiming)
+                                                : TcpMode ? exchange(*Tcp, commandLine, tcpTiming)
+                                                          : exchange(*Serial, commandLine, serialTiming)));
     } catch (...) {
         if (OnExchange)
             OnExchange(trimmed, QString());
@@ -179,68 +180,25 @@ QString TRobotConnect::SendCommand(const QString& command)
 
 QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
 {
+    return QString::fromLatin1(exchange(*Serial, commandLine, serialTiming));
+}
+
+QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLine, const Timing& timing)
+{
     // Whatever is still waiting (a robot that ends its replies with more than one Ctrl-Z, a late
     // end of an abandoned reply) belongs to no command: it would become this command's reply.
-    Serial->discardInput();
+    link.discardInput();
     try {
-        Serial->sendString(commandLine);
+        // The WebSocket sends it as one text message, as the bridge hands it to the robot's UART.
+        link.send(commandLine);
     } catch (const ETransportError& error) {
-        // A port we cannot write to is gone: close it so later calls do not fail again.
+        // A link we cannot write to is gone: closed, so that later calls do not fail again.
         linkGone(error);
     }
-    const QByteArray reply =
-        collectReply(serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs, [this](int waitMs) {
-            // A time-out is routine here: recorded, not raised.
-            Serial->setRaiseErrors(false);
-            QByteArray chunk = Serial->recvChunk(waitMs, ctrlZ);
-            Serial->setRaiseErrors(true);
-            if (chunk.isEmpty() && Serial->deviceGone())
-                linkGone(ETransportError(Serial->lastError(), Serial->lastErrorDesc()));
-            return chunk;
-        });
-    return QString::fromLatin1(reply);
+    return collectReply(link, timing);
 }
 
-QString TRobotConnect::tcpExchange(const QByteArray& commandLine)
-{
-    Tcp->discardInput(); // as for the serial port
-    try {
-        Tcp->sendString(commandLine);
-    } catch (const ETransportError& error) {
-        linkGone(error);
-    }
-    const QByteArray reply =
-        collectReply(tcpDeadlineMs, tcpDeadlineMs, Tcp->recvTimeout(), Tcp->recvTimeout(), [this](int waitMs) {
-            QByteArray chunk = Tcp->recvChunk(waitMs, ctrlZ);
-            if (chunk.isEmpty() && Tcp->peerClosed())
-                linkGone(ETransportError(Tcp->lastError(), Tcp->lastErrorDesc()));
-            return chunk;
-        });
-    return QString::fromLatin1(reply);
-}
-
-QString TRobotConnect::wsExchange(const QByteArray& commandLine)
-{
-    Ws->discardInput(); // as for the serial port
-    try {
-        // One text message per command, CR included, as the bridge hands it to the robot's UART.
-        Ws->sendString(commandLine);
-    } catch (const ETransportError& error) {
-        linkGone(error);
-    }
-    // The bridge cuts a reply into messages as its packets come: collected as the TCP stream is.
-    const QByteArray reply = collectReply(tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, [this](int waitMs) {
-        try {
-            return Ws->recvChunk(waitMs, ctrlZ);
-        } catch (const ETransportError& error) {
-            linkGone(error);
-        }
-    });
-    return QString::fromLatin1(reply);
-}
-
-QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitMs, int laterWaitMs,
-                                       const std::function<QByteArray(int)>& readChunk)
+QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
 {
     QByteArray reply;
     QByteArray pending; // the line still waiting for its LF
@@ -248,6 +206,9 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitM
     QElapsedTimer sinceSend;
     sinceSend.start();
     qint64 lastBytesAt = -1; // when the last chunk came; -1: none yet
+    const int deadlineMs = timing.deadlineMs;
+    const int capMs = timing.capMs;
+    const int laterWaitMs = timing.laterWaitMs;
     // Past the deadline only a reply that is still streaming may go on, and only up to the cap.
     const auto expired = [&](qint64 now) {
         if (now <= deadlineMs)
@@ -255,14 +216,20 @@ QByteArray TRobotConnect::collectReply(int deadlineMs, int capMs, int firstWaitM
         const bool streaming = lastBytesAt >= 0 && now - lastBytesAt <= laterWaitMs;
         return !(streaming && now <= capMs);
     };
-    int waitMs = firstWaitMs;
+    int waitMs = timing.firstWaitMs;
     for (;;) {
         if (expired(sinceSend.elapsed())) {
             // Too slow or cut short: the robot is not answering as it should.
             closeOnError();
             return reply;
         }
-        const QByteArray received = readChunk(waitMs);
+        QByteArray received;
+        try {
+            // Never past a Ctrl-Z; nothing after waitMs; a link that is gone raises.
+            received = link.readUpTo(waitMs, ctrlZ);
+        } catch (const ETransportError& error) {
+            linkGone(error);
+        }
         waitMs = laterWaitMs;
         if (received.isEmpty())
             continue; // a pause inside the reply; tried again until the deadline

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QTime>
 
-#include <functional>
-
+class BlockLink;
 class BlockSerial;
 class ETransportError;
 class TcpBlockSocket;
@@ -92,15 +91,29 @@ public:
     static constexpr qsizetype replyMaxLines = 100000;
 
 private:
-    QString tcpExchange(const QByteArray& commandLine);
-    QString wsExchange(const QByteArray& commandLine);
+    // The waits of one exchange: the deadline after the send; how long past it a reply that is
+    // still streaming may go on (capMs <= deadlineMs: not at all); the first read's wait and every
+    // later one's (also the most a streaming reply may pause).
+    struct Timing
+    {
+        int deadlineMs;
+        int capMs;
+        int firstWaitMs;
+        int laterWaitMs;
+    };
+    static constexpr Timing serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs,
+                                         serialByteWaitMs};
+    // The bridges' (TCP and WebSocket): the socket's receive time-out for every wait.
+    static constexpr Timing tcpTiming{tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs};
+
+    // The one exchange, whichever link carries it: what is waiting dropped, the command line
+    // sent, the reply collected. A link that fails or goes away is closed and raises.
+    QByteArray exchange(BlockLink& link, const QByteArray& commandLine, const Timing& timing);
     // Collects one reply: complete lines until Ctrl-Z; past the deadline the link is closed and
     // the lines so far are the reply. While bytes keep coming within laterWaitMs of each other
-    // the deadline waits for them, up to capMs after the send (capMs <= deadlineMs: never).
-    // readChunk(waitMs) gives what has arrived, never past a Ctrl-Z, or nothing after waitMs
-    // (and raises when the link is gone).
-    QByteArray collectReply(int deadlineMs, int capMs, int firstWaitMs, int laterWaitMs,
-                            const std::function<QByteArray(int)>& readChunk);
+    // the deadline waits for them, up to capMs after the send. Past the bounds the link is closed
+    // and EReplyTooLong raised.
+    QByteArray collectReply(BlockLink& link, const Timing& timing);
     void trackTestMode(const QString& command);
     // The link closed by itself: closed, and the time noted.
     void closeOnError();

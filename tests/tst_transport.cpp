@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "SimProcess.h"
 #include "TcpBlockSocket.h"
+#include "WsBlockSocket.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <QMetaEnum>
 #include <QSerialPort>
 #include <QTest>
+#include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -69,6 +73,8 @@ private slots:
     void timeOutIsRecordedNotGone();
     void hungUpDeviceIsGone();
     void tcpBytesBeforePeerCloseAreRead();
+    void linkTimeOutReturnsNothingLossRaises_data();
+    void linkTimeOutReturnsNothingLossRaises();
 
 private:
     SimProcess m_sim;
@@ -208,6 +214,58 @@ void TestTransport::tcpBytesBeforePeerCloseAreRead()
     QVERIFY2(reply.startsWith("GetVersion\r\n") && reply.endsWith("\r\n"), reply.constData());
     QCOMPARE(tcp.recvByte(1000), -1);
     QVERIFY2(tcp.peerClosed(), qPrintable(socketErrorName(tcp.lastError())));
+}
+
+void TestTransport::linkTimeOutReturnsNothingLossRaises_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("serial") << "serial";
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("websocket") << "websocket";
+}
+
+// The one interface every transport gives the link: a read that waits in vain returns nothing
+// and raises nothing; the reply that came before a hang-up is read whole, and then the read
+// raises, with the link gone.
+void TestTransport::linkTimeOutReturnsNothingLossRaises()
+{
+    QFETCH(QString, transport);
+    SimProcess sim;
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("1")}), qPrintable(sim.errorText()));
+    std::unique_ptr<BlockLink> link;
+    if (transport == QLatin1String("serial")) {
+        auto serial = std::make_unique<BlockSerial>();
+        openRobotPort(*serial, sim);
+        link = std::move(serial);
+    } else if (transport == QLatin1String("tcp")) {
+        auto tcp = std::make_unique<TcpBlockSocket>();
+        tcp->connectToHost(QStringLiteral("127.0.0.1"), QString::number(sim.tcpPort()));
+        link = std::move(tcp);
+    } else {
+        auto ws = std::make_unique<WsBlockSocket>();
+        ws->connectToUrl(QUrl(sim.wsUrl()));
+        link = std::move(ws);
+    }
+
+    QCOMPARE(link->readUpTo(50, 0x1A), QByteArray());
+    QVERIFY(!link->gone());
+    link->send("GetVersion\r");
+    QByteArray reply;
+    const QDeadlineTimer deadline(10000);
+    while (!reply.endsWith('\x1a') && !deadline.hasExpired())
+        reply += link->readUpTo(1000, 0x1A);
+    QVERIFY2(reply.startsWith("GetVersion\r\n") && reply.endsWith("\r\n\x1a"), reply.constData());
+    // The robot hangs up after its first reply.
+    bool raised = false;
+    for (int i = 0; i < 20 && !raised; ++i) {
+        try {
+            QCOMPARE(link->readUpTo(500, 0x1A), QByteArray());
+        } catch (const ETransportError&) {
+            raised = true;
+        }
+    }
+    QVERIFY(raised);
+    QVERIFY(link->gone());
 }
 
 QTEST_GUILESS_MAIN(TestTransport)

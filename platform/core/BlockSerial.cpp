@@ -2,7 +2,6 @@
 
 #include "Errors.h"
 
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
 
@@ -14,14 +13,39 @@ bool harmless(QSerialPort::SerialPortError error)
     return error == QSerialPort::NoError || error == QSerialPort::UnsupportedOperationError;
 }
 
-QString timedOutText()
+// The codes that mean the device can no longer be used.
+bool goneCode(int code)
 {
-    return QStringLiteral("Operation timed out");
+    switch (code) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::NotOpenError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+IODeviceLink::Failure failure(int code, const QString& description)
+{
+    return {code, description, goneCode(code)};
+}
+
+IODeviceLink::Failure timedOut()
+{
+    return failure(QSerialPort::TimeoutError, QStringLiteral("Operation timed out"));
+}
+
+IODeviceLink::Failure notOpen()
+{
+    return failure(QSerialPort::NotOpenError, QStringLiteral("Device not open"));
 }
 
 } // namespace
 
-BlockSerial::BlockSerial() : m_port(std::make_unique<QSerialPort>()) {}
+BlockSerial::BlockSerial() : IODeviceLink(2000), m_port(std::make_unique<QSerialPort>()) {}
 
 BlockSerial::~BlockSerial() = default;
 
@@ -45,7 +69,7 @@ void BlockSerial::connectDevice(const QString& name)
     m_port->setPortName(m_path);
     m_port->clearError();
     if (!m_port->open(QIODevice::ReadWrite)) {
-        failFromPort(QSerialPort::OpenError);
+        fail(fromPort(QSerialPort::OpenError));
         return;
     }
     succeed();
@@ -55,7 +79,7 @@ void BlockSerial::config(int baud, int dataBits, char parity, int stopBits, bool
                          bool hardwareFlow)
 {
     if (!m_port->isOpen()) {
-        fail(QSerialPort::NotOpenError, QStringLiteral("Device not open"));
+        fail(notOpen());
         return;
     }
 
@@ -77,7 +101,7 @@ void BlockSerial::config(int baud, int dataBits, char parity, int stopBits, bool
         parityValue = QSerialPort::MarkParity;
         break;
     default:
-        fail(QSerialPort::UnsupportedOperationError, QStringLiteral("Unsupported parity"));
+        fail(failure(QSerialPort::UnsupportedOperationError, QStringLiteral("Unsupported parity")));
         return;
     }
     QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
@@ -88,7 +112,7 @@ void BlockSerial::config(int baud, int dataBits, char parity, int stopBits, bool
 
     const auto step = [this](bool done) {
         if (!done && !harmless(m_port->error())) {
-            failFromPort(QSerialPort::UnsupportedOperationError);
+            fail(fromPort(QSerialPort::UnsupportedOperationError));
             return false;
         }
         return true;
@@ -104,83 +128,28 @@ void BlockSerial::config(int baud, int dataBits, char parity, int stopBits, bool
 
 void BlockSerial::sendString(const QByteArray& data)
 {
-    if (!m_port->isOpen()) {
-        fail(QSerialPort::NotOpenError, QStringLiteral("Device not open"));
-        return;
+    try {
+        send(data);
+    } catch (const ETransportError&) {
+        if (m_raiseErrors)
+            throw;
     }
-    m_port->clearError();
-    if (m_port->write(data) != data.size()) {
-        failFromPort(QSerialPort::WriteError);
-        return;
-    }
-    // Hand the bytes to the driver now; a short command line leaves at once, without a wait.
-    m_port->flush();
-    // write() only queues: the bytes leave while we wait for them to be written.
-    const QDeadlineTimer deadline(m_sendTimeoutMs);
-    while (m_port->bytesToWrite() > 0) {
-        if (m_port->waitForBytesWritten(int(deadline.remainingTime())))
-            continue;
-        const QSerialPort::SerialPortError error = m_port->error();
-        if (error == QSerialPort::UnsupportedOperationError && !deadline.hasExpired()) {
-            m_port->clearError();
-            continue;
-        }
-        if (harmless(error) || error == QSerialPort::TimeoutError)
-            fail(QSerialPort::TimeoutError, timedOutText());
-        else
-            failFromPort(QSerialPort::WriteError);
-        return;
-    }
-    succeed();
-}
-
-bool BlockSerial::waitForData(int timeoutMs)
-{
-    if (!m_port->isOpen()) {
-        // Waiting on a closed port would only sit out the time-out.
-        fail(QSerialPort::NotOpenError, QStringLiteral("Device not open"));
-        return false;
-    }
-    // waitForReadyRead() waits for new bytes only: take buffered ones first.
-    if (m_port->bytesAvailable() > 0)
-        return true;
-    m_port->clearError();
-    const bool arrived = m_port->waitForReadyRead(timeoutMs);
-    if (arrived && m_port->bytesAvailable() > 0)
-        return true;
-    const QSerialPort::SerialPortError error = m_port->error();
-    if (harmless(error) || error == QSerialPort::TimeoutError)
-        fail(QSerialPort::TimeoutError, timedOutText());
-    else
-        failFromPort(QSerialPort::ReadError);
-    return false;
 }
 
 int BlockSerial::recvByte(int timeoutMs)
 {
-    if (!waitForData(timeoutMs))
+    if (!waitForData(timeoutMs)) {
+        if (m_raiseErrors)
+            throw ETransportError(lastError(), lastErrorDesc());
         return -1;
+    }
     char byte = 0;
     if (!m_port->getChar(&byte)) {
-        failFromPort(QSerialPort::ReadError);
+        fail(fromPort(QSerialPort::ReadError));
         return -1;
     }
     succeed();
     return static_cast<unsigned char>(byte);
-}
-
-QByteArray BlockSerial::recvChunk(int timeoutMs, char endByte)
-{
-    if (!waitForData(timeoutMs))
-        return {};
-    // Look before taking, so that bytes after endByte stay buffered for the next reader.
-    QByteArray chunk = m_port->peek(m_port->bytesAvailable());
-    const qsizetype end = chunk.indexOf(endByte);
-    if (end >= 0)
-        chunk.truncate(end + 1);
-    m_port->skip(chunk.size());
-    succeed();
-    return chunk;
 }
 
 void BlockSerial::discardInput()
@@ -205,36 +174,65 @@ bool BlockSerial::isOpen() const
     return m_port->isOpen();
 }
 
-bool BlockSerial::deviceGone() const
+QIODevice& BlockSerial::device() const
 {
-    switch (m_lastError) {
-    case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::WriteError:
-    case QSerialPort::ReadError:
-    case QSerialPort::ResourceError:
-    case QSerialPort::NotOpenError:
-        return true;
-    default:
-        return false;
-    }
+    return *m_port;
 }
 
-void BlockSerial::succeed()
+bool BlockSerial::usable() const
 {
-    m_lastError = QSerialPort::NoError;
-    m_lastErrorDesc.clear();
+    return m_port->isOpen();
 }
 
-void BlockSerial::fail(int code, const QString& description)
+IODeviceLink::Failure BlockSerial::unusable(bool) const
 {
-    m_lastError = code;
-    m_lastErrorDesc = description;
-    if (m_raiseErrors)
-        throw ETransportError(code, description);
+    return notOpen();
 }
 
-void BlockSerial::failFromPort(int fallbackCode)
+IODeviceLink::Failure BlockSerial::readFailure() const
 {
     const QSerialPort::SerialPortError error = m_port->error();
-    fail(error == QSerialPort::NoError ? fallbackCode : int(error), m_port->errorString());
+    if (harmless(error) || error == QSerialPort::TimeoutError)
+        return timedOut();
+    return fromPort(QSerialPort::ReadError);
+}
+
+IODeviceLink::Failure BlockSerial::writeFailure(bool waited) const
+{
+    const QSerialPort::SerialPortError error = m_port->error();
+    if (waited && (harmless(error) || error == QSerialPort::TimeoutError))
+        return timedOut();
+    return fromPort(QSerialPort::WriteError);
+}
+
+void BlockSerial::clearDeviceError()
+{
+    m_port->clearError();
+}
+
+void BlockSerial::pushOut()
+{
+    // Hand the bytes to the driver now; a short command line leaves at once, without a wait.
+    m_port->flush();
+}
+
+bool BlockSerial::retryWrite()
+{
+    if (m_port->error() != QSerialPort::UnsupportedOperationError)
+        return false;
+    m_port->clearError();
+    return true;
+}
+
+IODeviceLink::Failure BlockSerial::fromPort(int fallbackCode) const
+{
+    const QSerialPort::SerialPortError error = m_port->error();
+    return failure(error == QSerialPort::NoError ? fallbackCode : int(error), m_port->errorString());
+}
+
+void BlockSerial::fail(const Failure& f)
+{
+    if (m_raiseErrors)
+        raise(f);
+    record(f);
 }

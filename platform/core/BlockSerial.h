@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockLink.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,14 +10,16 @@
 class QSerialPort;
 
 // A serial port used without an event loop: every call blocks until it is done or has timed
-// out. A failure is either raised as ETransportError or only recorded for the caller to read
-// through lastError() and lastErrorDesc(), as setRaiseErrors() chooses; raising is the default.
-// Codes are QSerialPort::SerialPortError values and descriptions are QSerialPort's texts.
-class BlockSerial
+// out. Opening, configuring and single-byte reads report a failure either by raising
+// ETransportError or only by recording it for the caller to read through lastError() and
+// lastErrorDesc(), as setRaiseErrors() chooses; raising is the default. As a BlockLink it raises
+// only when the device is gone. Codes are QSerialPort::SerialPortError values and descriptions
+// are QSerialPort's texts.
+class BlockSerial : public IODeviceLink
 {
 public:
     BlockSerial();
-    ~BlockSerial();
+    ~BlockSerial() override;
     BlockSerial(const BlockSerial&) = delete;
     BlockSerial& operator=(const BlockSerial&) = delete;
 
@@ -30,43 +34,38 @@ public:
     // Line settings: baud rate, data bits, parity letter (N, E, O, S, M), stop bits (1, 2) and
     // the two kinds of flow control.
     void config(int baud, int dataBits, char parity, int stopBits, bool softwareFlow, bool hardwareFlow);
-    // Writes all of data, waiting until it has left our buffer (at most sendTimeout()).
+    // send(), failing as setRaiseErrors() chooses.
     void sendString(const QByteArray& data);
     // One byte, 0 to 255, taken from what has arrived or waited for at most timeoutMs.
     // -1 when no byte came (a time-out is a failure too, recorded or raised as any other).
     int recvByte(int timeoutMs);
-    // Everything that has arrived, up to and including the first endByte (what follows it stays
-    // for the next read); waits at most timeoutMs only when nothing has arrived. Empty when no
-    // byte came, failing as recvByte does.
-    QByteArray recvChunk(int timeoutMs, char endByte);
     // Drops whatever has arrived and not been read, in our buffer and the driver's.
-    void discardInput();
+    void discardInput() override;
     void close();
 
     bool isOpen() const;
     QString portPath() const { return m_path; }
 
-    void setSendTimeout(int ms) { m_sendTimeoutMs = ms; }
-    int sendTimeout() const { return m_sendTimeoutMs; }
-
-    // The last operation's failure; 0 (NoError) after a successful one.
-    int lastError() const { return m_lastError; }
-    QString lastErrorDesc() const { return m_lastErrorDesc; }
     // The last failure means the device is no longer usable (unplugged, hung up, not open):
     // a pulled device shows up as a read or write error while the port still counts as open.
-    bool deviceGone() const;
+    bool deviceGone() const { return gone(); }
+
+protected:
+    QIODevice& device() const override;
+    bool usable() const override;
+    Failure unusable(bool writing) const override;
+    Failure readFailure() const override;
+    Failure writeFailure(bool waited) const override;
+    void clearDeviceError() override;
+    void pushOut() override;
+    bool retryWrite() override;
 
 private:
-    void succeed();
-    void fail(int code, const QString& description);
-    void failFromPort(int fallbackCode);
-    // True once at least one byte is buffered, waiting at most timeoutMs; records the failure.
-    bool waitForData(int timeoutMs);
+    // A failure as the port reports it, its code the fallback when the port has none.
+    Failure fromPort(int fallbackCode) const;
+    void fail(const Failure& failure);
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_path;
     bool m_raiseErrors = true;
-    int m_sendTimeoutMs = 2000;
-    int m_lastError = 0;
-    QString m_lastErrorDesc;
 };

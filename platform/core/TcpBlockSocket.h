@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockLink.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,20 +10,19 @@
 class QTcpSocket;
 
 // A TCP client used without an event loop: every call blocks until it is done or has timed
-// out. Connecting and sending raise ETransportError on failure; reading a byte only records
-// its failure (lastError(), lastErrorDesc()), since a time-out there is routine. Codes are
-// QAbstractSocket::SocketError values (ConnectionRefusedError is 0, so test hasError(), not
-// the code) and descriptions are QTcpSocket's texts.
-class TcpBlockSocket
+// out. Connecting and sending raise ETransportError on failure; a single-byte read only records
+// its failure (lastError(), lastErrorDesc()), since a time-out there is routine; as a BlockLink
+// a read raises only when the peer is gone. Codes are QAbstractSocket::SocketError values
+// (ConnectionRefusedError is 0, so test hasError(), not the code) and descriptions are
+// QTcpSocket's texts.
+class TcpBlockSocket : public IODeviceLink
 {
 public:
     TcpBlockSocket();
-    ~TcpBlockSocket();
+    ~TcpBlockSocket() override;
     TcpBlockSocket(const TcpBlockSocket&) = delete;
     TcpBlockSocket& operator=(const TcpBlockSocket&) = delete;
 
-    void setSendTimeout(int ms) { m_sendTimeoutMs = ms; }
-    int sendTimeout() const { return m_sendTimeoutMs; }
     void setRecvTimeout(int ms) { m_recvTimeoutMs = ms; }
     int recvTimeout() const { return m_recvTimeoutMs; }
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
@@ -31,38 +32,30 @@ public:
     // Drops any connection made before.
     void connectToHost(const QString& host, const QString& port);
     // Writes all of data within sendTimeout().
-    void sendString(const QByteArray& data);
+    void sendString(const QByteArray& data) { send(data); }
     // One byte, 0 to 255, from what has arrived or waited for at most timeoutMs; -1 when none
     // came (time-out, or the peer closed: see peerClosed()).
     int recvByte(int timeoutMs);
-    // Everything that has arrived, up to and including the first endByte (what follows it stays
-    // for the next read); waits at most timeoutMs only when nothing has arrived. Empty when no
-    // byte came, failing as recvByte does.
-    QByteArray recvChunk(int timeoutMs, char endByte);
     // Drops whatever has arrived and not been read, ours and the system's.
-    void discardInput();
+    void discardInput() override;
     void close();
 
     bool isConnected() const;
-    bool hasError() const { return m_hasError; }
-    int lastError() const { return m_lastError; }
-    QString lastErrorDesc() const { return m_lastErrorDesc; }
     // The last failure means the connection is gone and nothing more will arrive.
-    bool peerClosed() const;
+    bool peerClosed() const { return gone(); }
+
+protected:
+    QIODevice& device() const override;
+    bool usable() const override;
+    Failure unusable(bool writing) const override;
+    Failure readFailure() const override;
+    Failure writeFailure(bool waited) const override;
 
 private:
-    void succeed();
-    void record(int code, const QString& description);
-    [[noreturn]] void raise(int code, const QString& description);
-    [[noreturn]] void raiseFromSocket();
-    // True once at least one byte is buffered, waiting at most timeoutMs; records the failure.
-    bool waitForData(int timeoutMs);
+    // The socket's own error, or "not connected" where it has none to tell.
+    Failure fromSocket() const;
 
     std::unique_ptr<QTcpSocket> m_socket;
-    int m_sendTimeoutMs = 250;
     int m_recvTimeoutMs = 250;
     int m_connectTimeoutMs = 3000;
-    bool m_hasError = false;
-    int m_lastError = 0;
-    QString m_lastErrorDesc;
 };

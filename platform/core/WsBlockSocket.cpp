@@ -181,7 +181,7 @@ void WsBlockSocket::connectToUrl(const QUrl& url)
     raise(code, description);
 }
 
-void WsBlockSocket::sendString(const QByteArray& data)
+void WsBlockSocket::send(const QByteArray& data)
 {
     if (!isConnected())
         raiseRecorded();
@@ -198,7 +198,7 @@ void WsBlockSocket::sendString(const QByteArray& data)
     }
 }
 
-QByteArray WsBlockSocket::recvChunk(int timeoutMs, char endByte)
+QByteArray WsBlockSocket::readUpTo(int timeoutMs, char endByte)
 {
     QMutexLocker lock(&m_shared->mutex);
     const QDeadlineTimer deadline(timeoutMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockLink.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -19,11 +21,11 @@ struct WsShared;
 // Connecting and sending raise ETransportError on failure. A read that times out returns nothing;
 // a read on a connection that has gone (closed by the peer, broken) raises once what had arrived
 // is read. Codes are QAbstractSocket::SocketError values, descriptions QWebSocket's texts.
-class WsBlockSocket
+class WsBlockSocket : public BlockLink
 {
 public:
     WsBlockSocket();
-    ~WsBlockSocket();
+    ~WsBlockSocket() override;
     WsBlockSocket(const WsBlockSocket&) = delete;
     WsBlockSocket& operator=(const WsBlockSocket&) = delete;
 
@@ -36,19 +38,19 @@ public:
     // handshake. Drops any connection made before.
     void connectToUrl(const QUrl& url);
     // Sends data as one text message and waits (at most sendTimeout()) until it has left.
-    void sendString(const QByteArray& data);
+    void send(const QByteArray& data) override;
     // Everything that has arrived, up to and including the first endByte (what follows stays for
     // the next read); waits at most timeoutMs only when nothing has arrived. Empty on a time-out.
-    QByteArray recvChunk(int timeoutMs, char endByte);
+    QByteArray readUpTo(int timeoutMs, char endByte) override;
     // Drops whatever has arrived and not been read.
-    void discardInput();
+    void discardInput() override;
     void close();
 
     bool isConnected() const;
     // The connection is gone: nothing more will arrive.
-    bool gone() const;
-    int lastError() const;
-    QString lastErrorDesc() const;
+    bool gone() const override;
+    int lastError() const override;
+    QString lastErrorDesc() const override;
 
 private:
     [[noreturn]] void raise(int code, const QString& description);
