@@ -1,5 +1,5 @@
-#include "Guard.h"
-#include "uProgram.h"
+#include "platform/widgets/Guard.h"
+#include "ui/uProgram.h"
 
 int main(int argc, char* argv[])
 {

@@ -12,11 +12,11 @@
 #include "PtyPeer.h"
 #include "ProgramFixture.h"
 #include "WindowHelpers.h"
-#include "uConnectText.h"
-#include "uConnectionStream.h"
-#include "uConsole.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "rules/uConnectText.h"
+#include "robot/uConnectionStream.h"
+#include "rules/uConsole.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

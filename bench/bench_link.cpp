@@ -15,12 +15,12 @@
 // 0.5 ms past the last byte (median), and 4 MB in at most 0.3 x the serial deadline.
 // Usage: bench_link [rounds [command]]   (default 31 rounds of GetLDSScan)
 
-#include "Errors.h"
+#include "platform/core/Errors.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
-#include "uConnectionStream.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,10 +8,10 @@
 
 #include "ProgramFixture.h"
 #include "SimProcess.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uMotorsReply.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uMotorsReply.h"
 
 #include <QApplication>
 #include <QTimer>

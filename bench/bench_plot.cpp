@@ -14,10 +14,10 @@
 // Usage: bench_plot [runs]   (default 200)
 
 #include "PageSession.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uFrmPlot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "ui/uFrmPlot.h"
 
 #include <QApplication>
 #include <QChartView>

@@ -8,9 +8,9 @@
 // Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs]   (default 200)
 
 #include "ProgramFixture.h"
-#include "scanner/uScanView.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

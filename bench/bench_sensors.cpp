@@ -10,11 +10,11 @@
 
 #include "ProgramFixture.h"
 #include "SimProcess.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
-#include "uSensors.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uSensors.h"
 
 #include <QApplication>
 #include <QTimer>

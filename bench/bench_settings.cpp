@@ -6,7 +6,7 @@
 // instead of the file; the rest is the same. Figures are medians, in ms and MB/s.
 // Usage: bench_settings [runs]   (default 5)
 
-#include "IniPropStorage.h"
+#include "platform/core/IniPropStorage.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>

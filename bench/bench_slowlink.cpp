@@ -13,9 +13,9 @@
 //   default 57600 60 0 before,after. The soak: bench_slowlink 57600 600 150 after
 
 #include "PageSession.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QInputDevice>
 #include <QThread>

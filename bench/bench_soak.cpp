@@ -10,9 +10,9 @@
 // A shorter run under valgrind: valgrind --leak-check=full bench_soak 1 5
 
 #include "PageSession.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

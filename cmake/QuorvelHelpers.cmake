@@ -28,7 +28,7 @@ endif()
 #
 # One QtTest executable from tests/<name>.cpp, registered with CTest. LIBS names the lowest
 # layer the test needs and nothing above it: quorvel_core (widget-free platform), quorvel_robot,
-# quorvel_rules (UI-free units of app/), quorvel_widgets (widget platform), quorvel_ui (windows and
+# quorvel_rules (rules/), quorvel_widgets (widget platform), quorvel_ui (windows and
 # controller), plus quorvel_testsupport (simulator process, fixture paths, no widgets) or
 # quorvel_testsupport_ui (the whole program in a test folder, window helpers).
 # Every test runs offscreen in the build's tests folder, with the simulator built first.
@@ -66,7 +66,7 @@ endfunction()
 #
 # A build step of <target> that fails when one of its sources includes a Qt Widgets header
 # (<QWidget>, <QtWidgets/...>) or a header of our widget layers (platform/widgets/, ui/, the
-# controller's uDataModule*.h and uProgram.h, the generated ui_*.h). Not linking Qt6::Widgets already keeps <QComboBox> off the include path,
+# controller and page widgets with it, the generated ui_*.h). Not linking Qt6::Widgets already keeps <QComboBox> off the include path,
 # but <QtWidgets/QComboBox> would still be found through Qt's common include folder.
 # The check runs again whenever one of the target's sources changes.
 function(quorvel_forbid_widget_headers target)
@@ -88,7 +88,7 @@ function(quorvel_forbid_widget_headers target)
     "set(FILES \"${files}\")\n"
     "set(WIDGET_INCLUDE_DIRS \"${widget_dirs}\")\n"
     "set(OWN_WIDGET_GLOBS \"${PROJECT_SOURCE_DIR}/platform/widgets/*.h;${PROJECT_SOURCE_DIR}/ui/*.h;"
-    "${PROJECT_SOURCE_DIR}/app/uDataModule*.h;${PROJECT_SOURCE_DIR}/app/uProgram.h\")\n"
+    "${PROJECT_SOURCE_DIR}/ui/*/*.h\")\n"
     "set(TARGET \"${target}\")\n")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_no_widgets.stamp)
   add_custom_command(OUTPUT ${stamp}
@@ -103,8 +103,8 @@ endfunction()
 
 # quorvel_forbid_robot_commands(<target> <folder>)
 #
-# A build step of <target> that fails when one of its sources under <folder> talks to the robot
-# itself: includes the link's header uConnectionStream.h or names SendCommand (a call, or a word
+# A build step of <target> that fails when one of its window sources under <folder> (everything
+# but the controller's uDataModule* and uProgram.*) talks to the robot itself: includes the link's header uConnectionStream.h or names SendCommand (a call, or a word
 # of a comment that would invite one). Windows go through the controller, whose robot model
 # holds every command word. Runs again whenever one of those sources changes.
 function(quorvel_forbid_robot_commands target folder)
@@ -117,7 +117,10 @@ function(quorvel_forbid_robot_commands target folder)
         set(src "${dir}/${src}")
       endif()
       cmake_path(IS_PREFIX folder "${src}" NORMALIZE inside)
-      if(inside)
+      # The controller (uDataModule*) and the program object are linked with the windows but are
+      # the one part that holds the link; they send through the robot model.
+      get_filename_component(name "${src}" NAME)
+      if(inside AND NOT name MATCHES "^(uDataModule|uProgram\\.)")
         list(APPEND files "${src}")
       endif()
     endif()

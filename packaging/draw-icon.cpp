@@ -1,5 +1,5 @@
 // Writes the desktop icon as a PNG: quorvel-draw-icon SIDE FILE. Runs at build time, without a display.
-#include "uRobotIcon.h"
+#include "rules/uRobotIcon.h"
 
 #include <QString>
 #include <cstdio>

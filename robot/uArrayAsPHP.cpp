@@ -1,4 +1,4 @@
-#include "uArrayAsPHP.h"
+#include "robot/uArrayAsPHP.h"
 
 ArrOfStr Explode(const QString& Delimiter, const QString& Text, bool EmptyIfNoDelimiter)
 {

@@ -1,12 +1,12 @@
-#include "uConnectionStream.h"
+#include "robot/uConnectionStream.h"
 
-#include "BlockLink.h"
-#include "BlockSerial.h"
-#include "Errors.h"
-#include "TcpBlockSocket.h"
-#include "TextHelpers.h"
-#include "WsBlockSocket.h"
-#include "uNeatoRobot.h"
+#include "platform/core/BlockLink.h"
+#include "platform/core/BlockSerial.h"
+#include "platform/core/Errors.h"
+#include "platform/core/TcpBlockSocket.h"
+#include "platform/core/TextHelpers.h"
+#include "platform/core/WsBlockSocket.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QDir>
 #include <QElapsedTimer>

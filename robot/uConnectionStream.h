@@ -122,5 +122,5 @@ private:
     [[noreturn]] void linkGone(const ETransportError& error);
 };
 
-// The one connection of the program, created and owned by the program object (app/uProgram).
+// The one connection of the program, created and owned by the program object (ui/uProgram).
 extern TRobotConnect* RobotConnect;

@@ -1,6 +1,6 @@
-#include "uMotorsReply.h"
+#include "robot/uMotorsReply.h"
 
-#include "uNeatoRobot.h"
+#include "robot/uNeatoRobot.h"
 
 namespace MotorsReply {
 

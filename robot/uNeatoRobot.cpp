@@ -1,6 +1,6 @@
-#include "uNeatoRobot.h"
+#include "robot/uNeatoRobot.h"
 
-#include "uConnectionStream.h"
+#include "robot/uConnectionStream.h"
 
 #include <QDateTime>
 #include <QLocale>

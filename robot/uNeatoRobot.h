@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NameValueList.h"
-#include "uMotorsReply.h"
+#include "platform/core/NameValueList.h"
+#include "robot/uMotorsReply.h"
 
 #include <QString>
 #include <QStringList>
@@ -105,5 +105,5 @@ public:
     static bool toDecimalDouble(const QString& text, double* value);
 };
 
-// The one robot model, created and owned by the program object (app/uProgram) at start-up.
+// The one robot model, created and owned by the program object (ui/uProgram) at start-up.
 extern TRobotNeato* Robot;

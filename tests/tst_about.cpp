@@ -2,11 +2,11 @@
 // folder found from the program's own folder, the translation link with and without a web page,
 // and the page of the running program as a user sees it.
 #include "ProgramFixture.h"
-#include "uAbout.h"
-#include "uFrmMain.h"
-#include "uTranslations.h"
+#include "rules/uAbout.h"
+#include "ui/uFrmMain.h"
+#include "ui/uTranslations.h"
 
-#include "BuildSettings.h"
+#include "rules/BuildSettings.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -6,10 +6,10 @@
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "WsBridge.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QTcpServer>
 #include <QtTest>

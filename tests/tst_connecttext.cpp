@@ -1,9 +1,9 @@
 // Port box texts, the open-failure message, the clock's text and the set-time command.
-#include "Errors.h"
-#include "TextHelpers.h"
-#include "uConnectText.h"
-#include "uNeatoRobot.h"
-#include "ustrres.h"
+#include "platform/core/Errors.h"
+#include "platform/core/TextHelpers.h"
+#include "rules/uConnectText.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/ustrres.h"
 
 #include <QtTest>
 

@@ -1,17 +1,17 @@
 // The Commands page driven through the real window: the console's own answers, the shared
 // history, the 1000-line limit, F4 to F9 and Enter, the repeat timers, the log file, and robot
 // commands against the simulator.
-#include "Errors.h"
+#include "platform/core/Errors.h"
 #include "ProgramFixture.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "ustrres.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "rules/ustrres.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The console's rules without widgets: history, own answers, the repeat rule, what is shown.
-#include "TextHelpers.h"
-#include "VirtualKeys.h"
-#include "uConsole.h"
+#include "platform/core/TextHelpers.h"
+#include "platform/core/VirtualKeys.h"
+#include "rules/uConsole.h"
 
 #include <QtTest>
 

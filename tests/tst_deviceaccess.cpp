@@ -1,5 +1,5 @@
 // Telling "access denied" apart from other reasons a serial device does not open.
-#include "DeviceAccess.h"
+#include "platform/core/DeviceAccess.h"
 
 #include <QtTest>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Driving with the arrow keys: every row of the state table, and held keys.
-#include "VirtualKeys.h"
-#include "uDriveRules.h"
-#include "uNeatoRobot.h"
+#include "platform/core/VirtualKeys.h"
+#include "rules/uDriveRules.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 // buttons checked against RobotConnect->Connected after every step.
 #include "PageSession.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QApplication>
 #include <QMessageBox>

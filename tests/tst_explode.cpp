@@ -1,4 +1,4 @@
-#include "uArrayAsPHP.h"
+#include "robot/uArrayAsPHP.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // The INI property store against real files in a scratch folder that is the current directory.
-#include "IniPropStorage.h"
+#include "platform/core/IniPropStorage.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Key preview: the window sees every key of its widgets before the focused control, once per
 // keystroke, in platform virtual key codes, and may swallow it.
 
-#include "KeyPreview.h"
+#include "platform/widgets/KeyPreview.h"
 
 #include <QAbstractItemView>
 #include <QAction>

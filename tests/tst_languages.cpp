@@ -1,17 +1,17 @@
 // Languages at run time through the whole program: real PO files in a language folder beside a
 // stand-in executable, the start-up choice, the language box, the caption with the version, and
 // the shipped translations checked against the program's own texts.
-#include "Errors.h"
-#include "PoFile.h"
+#include "platform/core/Errors.h"
+#include "platform/core/PoFile.h"
 #include "ProgramFixture.h"
-#include "Translator.h"
-#include "uDataModule.h"
-#include "uFrmConnectionOptions.h"
-#include "uFrmMain.h"
-#include "uTranslations.h"
-#include "ustrres.h"
+#include "platform/widgets/Translator.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
+#include "ui/uFrmMain.h"
+#include "ui/uTranslations.h"
+#include "rules/ustrres.h"
 
-#include "BuildSettings.h"
+#include "rules/BuildSettings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

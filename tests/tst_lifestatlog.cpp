@@ -3,9 +3,9 @@
 #include "PageSession.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

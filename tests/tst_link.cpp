@@ -2,15 +2,15 @@
 // through a ser2net bridge from TCP to the simulator's pseudo-terminal, and through a WebSocket
 // bridge of another make (python3-websockets) in front of that pseudo-terminal.
 
-#include "BlockSerial.h"
-#include "Errors.h"
+#include "platform/core/BlockSerial.h"
+#include "platform/core/Errors.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
 #include "WsBridge.h"
 #include "TestSupport.h"
-#include "uConnectionStream.h"
-#include "uNeatoRobot.h"
-#include "WsBlockSocket.h"
+#include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
+#include "platform/core/WsBlockSocket.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "TextHelpers.h"
-#include "uLifeStatLog.h"
+#include "platform/core/TextHelpers.h"
+#include "rules/uLifeStatLog.h"
 
 #include <QFile>
 #include <QTest>

@@ -5,11 +5,11 @@
 #include "PageSession.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uMotorReadings.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "rules/uMotorReadings.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QListWidget>
 #include <QRegularExpression>

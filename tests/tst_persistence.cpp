@@ -4,8 +4,8 @@
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,15 +2,15 @@
 // the selected rows beside the main window, each refresh adds a point (the battery voltage falls
 // while the vacuum runs), the plot breaks while another page shows, "Add to plot" adds a row to
 // the plot in front, its CSV holds what was plotted; and "Save sensors..." writes the grid.
-#include "Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uFrmPlot.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "ui/uFrmPlot.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QClipboard>
 #include <QMenu>

@@ -1,9 +1,9 @@
 // The plot window on its own, offscreen on a screen of a set size: caption, points, axes, the
 // gap, several lines with their units, the readout, its place beside the main window, and both
 // savers through the dialog seam.
-#include "Dialogs.h"
-#include "Guard.h"
-#include "uFrmPlot.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
+#include "ui/uFrmPlot.h"
 
 #include <QCategoryAxis>
 #include <QChart>

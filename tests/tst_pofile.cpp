@@ -1,9 +1,9 @@
 // The PO reader and the language rules: real PO files on disk, the code of a name or a typed
 // text, the fall-backs of the empty code, the search places, and the version block.
-#include "PoFile.h"
+#include "platform/core/PoFile.h"
 #include "SpecialFiles.h"
-#include "uLanguage.h"
-#include "uVersionInfo.h"
+#include "rules/uLanguage.h"
+#include "rules/uVersionInfo.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // The program as started by main(): start-up, action enabling, timers, test mode, closing.
 #include "ProgramFixture.h"
 #include "SimProcess.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmConnectionOptions.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "PtyPeer.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
-#include "uConnectionStream.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "PageSession.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
 
 #include <QDir>
 #include <QProcess>

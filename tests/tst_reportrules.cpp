@@ -1,6 +1,6 @@
 // The report's rules without the robot: the clock difference taken the short way across
 // midnight, and which replies a section cannot use.
-#include "uReport.h"
+#include "rules/uReport.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The scanner page's instrument rules without widgets: the laser's health from a reply, the scan
 // rate, the picture's zoom and pan, the reading under the mouse and the rings' labels.
 #include "TestSupport.h"
-#include "uScanMeasure.h"
+#include "rules/uScanMeasure.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The scanner page's rules without widgets: reading scan lines, MapRange, dots, strip colours.
 #include "TestSupport.h"
-#include "uScanRules.h"
+#include "rules/uScanRules.h"
 
 #include <QtTest>
 

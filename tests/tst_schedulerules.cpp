@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "uNeatoRobot.h"
-#include "uSchedule.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uSchedule.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The sensor plot's rules without widgets: the number a value text stands for, the points a
 // plot keeps, units and axes from the names, the clock labels, the readout, the CSV it saves,
 // where a new window goes; and the sensor snapshot's CSV and its all-or-nothing write.
-#include "Errors.h"
-#include "uSensorPlot.h"
-#include "uSensorSnapshot.h"
+#include "platform/core/Errors.h"
+#include "rules/uSensorPlot.h"
+#include "rules/uSensorSnapshot.h"
 
 #include <QTimeZone>
 

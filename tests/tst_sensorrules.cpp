@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "uNeatoRobot.h"
-#include "uSensors.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uSensors.h"
 
 #include <QFile>
 #include <QTest>

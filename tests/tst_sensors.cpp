@@ -5,12 +5,12 @@
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
-#include "uSensors.h"
-#include "ustrres.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uSensors.h"
+#include "rules/ustrres.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Saving and restoring the main window's values, on the real form, through a real file in a
 // scratch folder that is the current directory.
-#include "IniPropStorage.h"
+#include "platform/core/IniPropStorage.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uSettingsPersistence.h"
+#include "ui/uSettingsPersistence.h"
 #include "ui_uFrmMain.h"
 
 #include <QDir>

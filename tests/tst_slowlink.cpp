@@ -1,5 +1,5 @@
 // The slow-link rule: the wait after a tick, and what it makes of a thread shared by the timers.
-#include "uSlowLink.h"
+#include "rules/uSlowLink.h"
 
 #include <QtTest>
 

@@ -4,11 +4,11 @@
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uNeatoRobot.h"
-#include "ustrres.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/ustrres.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // The shared text rules: trimming up to blank and ASCII-only case folding.
-#include "TextHelpers.h"
+#include "platform/core/TextHelpers.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Window texts translated by component name and property from a real PO file, and the standard
 // dialog buttons from the platform texts' file.
-#include "Actions.h"
-#include "PoFile.h"
-#include "Translator.h"
+#include "platform/widgets/Actions.h"
+#include "platform/core/PoFile.h"
+#include "platform/widgets/Translator.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

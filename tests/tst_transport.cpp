@@ -1,11 +1,11 @@
 // The blocking transports on their own, on the simulator's pseudo-terminal and TCP port:
 // the behaviours of QSerialPort and QTcpSocket they must work around.
 
-#include "BlockSerial.h"
-#include "Errors.h"
+#include "platform/core/BlockSerial.h"
+#include "platform/core/Errors.h"
 #include "SimProcess.h"
-#include "TcpBlockSocket.h"
-#include "WsBlockSocket.h"
+#include "platform/core/TcpBlockSocket.h"
+#include "platform/core/WsBlockSocket.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>

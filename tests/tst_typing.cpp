@@ -5,9 +5,9 @@
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
-#include "uConnectionStream.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // Writes the translation template from the program itself: it starts the windows and the
 // controller as main() does and lists every translatable text with its identifier.
-#include "Guard.h"
-#include "uProgram.h"
-#include "uTranslations.h"
+#include "platform/widgets/Guard.h"
+#include "ui/uProgram.h"
+#include "ui/uTranslations.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -3,14 +3,14 @@
 //
 //     quorvel-shots OUTDIR [LANGUAGE]
 // With a language code (en, de, ru) the pages are taken in that translation from languages/.
-#include "Guard.h"
+#include "platform/widgets/Guard.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
-#include "scanner/uScanView.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uFrmPlot.h"
-#include "uTranslations.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "ui/uFrmPlot.h"
+#include "ui/uTranslations.h"
 
 #include <QAbstractButton>
 #include <QChart>

@@ -1,4 +1,4 @@
-#include "uFrmConnectionOptions.h"
+#include "ui/uFrmConnectionOptions.h"
 
 #include <QStyle>
 

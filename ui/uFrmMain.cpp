@@ -1,12 +1,12 @@
 // The main window's frame: creation, the key preview, closing and saving the settings.
 // Each page's handlers live in uFrmMain<Page>.cpp (see docs/ARCHITECTURE.md).
-#include "uFrmMain.h"
+#include "ui/uFrmMain.h"
 
-#include "EventHook.h"
-#include "Guard.h"
-#include "KeyPreview.h"
-#include "uDataModule.h"
-#include "uSettingsPersistence.h"
+#include "platform/widgets/EventHook.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/KeyPreview.h"
+#include "ui/uDataModule.h"
+#include "ui/uSettingsPersistence.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

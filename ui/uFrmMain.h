@@ -1,13 +1,13 @@
 #pragma once
 
-#include "IniPropStorage.h"
-#include "uAbout.h"
-#include "uArrayAsPHP.h"
-#include "uConsole.h"
-#include "uDriveRules.h"
-#include "uMotorsReply.h"
-#include "uSchedule.h"
-#include "uSensors.h"
+#include "platform/core/IniPropStorage.h"
+#include "rules/uAbout.h"
+#include "robot/uArrayAsPHP.h"
+#include "rules/uConsole.h"
+#include "rules/uDriveRules.h"
+#include "robot/uMotorsReply.h"
+#include "rules/uSchedule.h"
+#include "rules/uSensors.h"
 #include "ui_uFrmMain.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 // About page: its texts and the translation link.
-#include "EventHook.h"
-#include "uFrmMain.h"
-#include "uTranslations.h"
+#include "platform/widgets/EventHook.h"
+#include "ui/uFrmMain.h"
+#include "ui/uTranslations.h"
 
-#include "BuildSettings.h"
+#include "rules/BuildSettings.h"
 
 #include <QDesktopServices>
 

@@ -1,11 +1,11 @@
 // Commands page, window side: which slot a click or key means, the shared history, repeat
 // periods, the log file controls. Running a slot is the controller's (uDataModuleCommands.cpp).
-#include "EventHook.h"
-#include "Guard.h"
-#include "KeyPreview.h"
-#include "uConsole.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "platform/widgets/EventHook.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/KeyPreview.h"
+#include "rules/uConsole.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // LifeStatLog page, window side: the log's lines, fetched on first showing, and copying them.
-#include "EventHook.h"
-#include "Guard.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uLifeStatLog.h"
+#include "platform/widgets/EventHook.h"
+#include "platform/widgets/Guard.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "rules/uLifeStatLog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // Options page, window side: the connection options button and the schedule box. Connecting, the
 // clock and loading and saving the schedule are the controller's (uDataModuleConnect.cpp,
 // uDataModuleClock.cpp, uDataModuleSchedule.cpp).
-#include "Guard.h"
-#include "uDataModule.h"
-#include "uFrmConnectionOptions.h"
-#include "uFrmMain.h"
+#include "platform/widgets/Guard.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
+#include "ui/uFrmMain.h"
 
 void TfrmMain::connectOptionsPage()
 {

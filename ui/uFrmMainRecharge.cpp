@@ -1,6 +1,6 @@
 // Recharge page, window side: dismissing the low-voltage warning.
-#include "EventHook.h"
-#include "uFrmMain.h"
+#include "platform/widgets/EventHook.h"
+#include "ui/uFrmMain.h"
 
 #include <QMouseEvent>
 

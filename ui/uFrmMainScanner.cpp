@@ -1,9 +1,9 @@
 // The Scanner page, window side: the scan view and its strip joined, "Show state" passed on, the
 // readout under the mouse shown, the picture blanked on entering the page.
-#include "Guard.h"
-#include "scanner/uScanView.h"
-#include "scanner/uSpectreStrip.h"
-#include "uFrmMain.h"
+#include "platform/widgets/Guard.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/scanner/uSpectreStrip.h"
+#include "ui/uFrmMain.h"
 
 #include <QBoxLayout>
 #include <QLabel>

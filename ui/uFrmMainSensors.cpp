@@ -1,9 +1,9 @@
 // Sensors page, window side: the grid over its model, the selection the copy paths take, the auto
 // update box.
-#include "Guard.h"
-#include "sensors/uSensorGrid.h"
-#include "uDataModule.h"
-#include "uFrmMain.h"
+#include "platform/widgets/Guard.h"
+#include "ui/sensors/uSensorGrid.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QItemSelectionModel>
 #include <QTimer>

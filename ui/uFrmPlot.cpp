@@ -1,9 +1,9 @@
-#include "uFrmPlot.h"
+#include "ui/uFrmPlot.h"
 
-#include "Dialogs.h"
-#include "Errors.h"
-#include "Guard.h"
-#include "ustrres.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/widgets/Guard.h"
+#include "rules/ustrres.h"
 
 #include <QAction>
 #include <QCategoryAxis>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NameValueList.h"
-#include "uSensorPlot.h"
+#include "platform/core/NameValueList.h"
+#include "rules/uSensorPlot.h"
 
 #include <QColor>
 #include <QDateTime>

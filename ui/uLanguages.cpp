@@ -1,12 +1,12 @@
 // Languages and the version in the caption: the language box, applying a translation file,
 // and the caption composed from the window's (translated) caption and the program version.
-#include "Guard.h"
-#include "PoFile.h"
-#include "uFrmMain.h"
-#include "uLanguage.h"
-#include "uTranslations.h"
-#include "uVersionInfo.h"
-#include "ustrres.h"
+#include "platform/widgets/Guard.h"
+#include "platform/core/PoFile.h"
+#include "ui/uFrmMain.h"
+#include "rules/uLanguage.h"
+#include "ui/uTranslations.h"
+#include "rules/uVersionInfo.h"
+#include "rules/ustrres.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "uSettingsPersistence.h"
+#include "ui/uSettingsPersistence.h"
 
-#include "IniPropStorage.h"
+#include "platform/core/IniPropStorage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "uTranslations.h"
+#include "ui/uTranslations.h"
 
-#include "uDataModule.h"
-#include "uFrmConnectionOptions.h"
-#include "uFrmMain.h"
-#include "ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
+#include "ui/uFrmMain.h"
+#include "rules/ustrres.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

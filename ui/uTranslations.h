@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PoFile.h"
-#include "Translator.h"
+#include "platform/core/PoFile.h"
+#include "platform/widgets/Translator.h"
 
 #include <QByteArray>
 #include <QList>

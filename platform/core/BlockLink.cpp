@@ -1,6 +1,6 @@
-#include "BlockLink.h"
+#include "platform/core/BlockLink.h"
 
-#include "Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QDeadlineTimer>
 #include <QIODevice>

@@ -1,6 +1,6 @@
-#include "BlockSerial.h"
+#include "platform/core/BlockSerial.h"
 
-#include "Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QRegularExpression>
 #include <QSerialPort>

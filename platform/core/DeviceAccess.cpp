@@ -1,6 +1,6 @@
-#include "DeviceAccess.h"
+#include "platform/core/DeviceAccess.h"
 
-#include "BlockSerial.h"
+#include "platform/core/BlockSerial.h"
 
 #include <QFile>
 #include <cerrno>

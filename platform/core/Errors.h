@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformTexts.h"
+#include "platform/core/PlatformTexts.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "IniPropStorage.h"
+#include "platform/core/IniPropStorage.h"
 
-#include "TextHelpers.h"
+#include "platform/core/TextHelpers.h"
 
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>

@@ -1,4 +1,4 @@
-#include "NameValueList.h"
+#include "platform/core/NameValueList.h"
 
 QString NameValueList::nameOfLine(const QString& line)
 {

@@ -1,4 +1,4 @@
-#include "PlatformTexts.h"
+#include "platform/core/PlatformTexts.h"
 
 namespace PlatformTexts {
 namespace {

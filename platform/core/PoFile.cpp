@@ -1,4 +1,4 @@
-#include "PoFile.h"
+#include "platform/core/PoFile.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "TcpBlockSocket.h"
+#include "platform/core/TcpBlockSocket.h"
 
-#include "Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QTcpSocket>
 

@@ -1,4 +1,4 @@
-#include "TerminationSignals.h"
+#include "platform/core/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

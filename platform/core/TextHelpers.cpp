@@ -1,4 +1,4 @@
-#include "TextHelpers.h"
+#include "platform/core/TextHelpers.h"
 
 namespace Text {
 

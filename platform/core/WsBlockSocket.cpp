@@ -1,6 +1,6 @@
-#include "WsBlockSocket.h"
+#include "platform/core/WsBlockSocket.h"
 
-#include "Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockLink.h"
+#include "platform/core/BlockLink.h"
 
 #include <QByteArray>
 #include <QString>

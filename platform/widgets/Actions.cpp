@@ -1,6 +1,6 @@
-#include "Actions.h"
+#include "platform/widgets/Actions.h"
 
-#include "Guard.h"
+#include "platform/widgets/Guard.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>

@@ -1,6 +1,6 @@
-#include "EventHook.h"
+#include "platform/widgets/EventHook.h"
 
-#include "Guard.h"
+#include "platform/widgets/Guard.h"
 
 #include <QObject>
 

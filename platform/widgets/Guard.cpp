@@ -1,8 +1,8 @@
-#include "Guard.h"
+#include "platform/widgets/Guard.h"
 
-#include "Dialogs.h"
-#include "Errors.h"
-#include "PlatformTexts.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/core/PlatformTexts.h"
 
 #include <QMessageBox>
 #include <QMetaObject>

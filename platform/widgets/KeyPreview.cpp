@@ -1,6 +1,6 @@
-#include "KeyPreview.h"
+#include "platform/widgets/KeyPreview.h"
 
-#include "Guard.h"
+#include "platform/widgets/Guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VirtualKeys.h"
+#include "platform/core/VirtualKeys.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "Translator.h"
+#include "platform/widgets/Translator.h"
 
-#include "Actions.h"
+#include "platform/widgets/Actions.h"
 
 #include <QAbstractButton>
 #include <QAction>

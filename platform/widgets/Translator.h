@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PoFile.h"
+#include "platform/core/PoFile.h"
 
 #include <QList>
 #include <QString>

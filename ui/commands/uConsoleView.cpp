@@ -1,6 +1,6 @@
-#include "commands/uConsoleView.h"
+#include "ui/commands/uConsoleView.h"
 
-#include "uConsole.h"
+#include "rules/uConsole.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

@@ -1,9 +1,9 @@
-#include "scanner/uScanView.h"
+#include "ui/scanner/uScanView.h"
 
-#include "Guard.h"
-#include "ImageList.h"
-#include "scanner/uSpectreStrip.h"
-#include "ustrres.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/ImageList.h"
+#include "ui/scanner/uSpectreStrip.h"
+#include "rules/ustrres.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

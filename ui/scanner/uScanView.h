@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uScanMeasure.h"
-#include "uScanRules.h"
+#include "rules/uScanMeasure.h"
+#include "rules/uScanRules.h"
 
 #include <QColor>
 #include <QImage>

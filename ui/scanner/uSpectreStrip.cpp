@@ -1,7 +1,7 @@
-#include "scanner/uSpectreStrip.h"
+#include "ui/scanner/uSpectreStrip.h"
 
-#include "Guard.h"
-#include "uScanMeasure.h"
+#include "platform/widgets/Guard.h"
+#include "rules/uScanMeasure.h"
 
 #include <QMouseEvent>
 #include <QPainter>

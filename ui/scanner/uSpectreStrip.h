@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uScanRules.h"
+#include "rules/uScanRules.h"
 
 #include <QColor>
 #include <QWidget>

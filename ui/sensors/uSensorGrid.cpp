@@ -1,6 +1,6 @@
-#include "sensors/uSensorGrid.h"
+#include "ui/sensors/uSensorGrid.h"
 
-#include "Guard.h"
+#include "platform/widgets/Guard.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uSensors.h"
+#include "rules/uSensors.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "ProgramFixture.h"
 
-#include "uDataModule.h"
-#include "uFrmMain.h"
-#include "uProgram.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "ui/uProgram.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

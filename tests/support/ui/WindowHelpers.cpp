@@ -2,8 +2,8 @@
 
 #include "ProgramFixture.h"
 #include "SimProcess.h"
-#include "uConnectionStream.h"
-#include "uFrmMain.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uFrmMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,0 +1,58 @@
+// Commands page, controller side: running a command slot and the repeat timer.
+#include "platform/widgets/Guard.h"
+#include "platform/core/TextHelpers.h"
+#include "ui/commands/uConsoleView.h"
+#include "robot/uConnectionStream.h"
+#include "rules/uConsole.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+
+#include <QTime>
+#include <exception>
+
+void TModuleMain::RunCommandSlot(int slot)
+{
+    if (slot < Console::kFirstSlot || slot > Console::kLastSlot)
+        return;
+    auto& ui = frmMain->ui;
+    const QString command = Text::trimControl(frmMain->CmdBoxes[slot]->currentText());
+    if (command.isEmpty())
+        return;
+
+    QStringList history = frmMain->CommandHistory();
+    Console::pushHistory(history, command);
+    frmMain->ShareCommandHistory(history, Console::kFirstSlot);
+
+    QString answer = Console::ownAnswer(command, QTime::currentTime());
+    if (answer.isNull() && RobotConnect->Connected)
+        answer = RobotConnect->SendCommand(command);
+    if (answer.isEmpty())
+        return;
+    if (ui.chSeparateCmd->isChecked())
+        answer += Console::separatorLine();
+
+    // A log file that cannot be written must not cost the user what the robot said:
+    // the answer still reaches the console, then the failure is reported.
+    std::exception_ptr logFailure;
+    if (ui.chSaveLogToFile->isChecked()) {
+        try {
+            AppendToFile(ui.edLogFileName->currentText(), answer);
+        } catch (...) {
+            logFailure = std::current_exception();
+        }
+    }
+
+    ui.memoConsole->appendAnswer(answer);
+
+    if (logFailure)
+        std::rethrow_exception(logFailure);
+}
+
+void TModuleMain::TimerRunCmdTimer()
+{
+    for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
+        // Each slot reports its own failure; the slots after it still get their tick.
+        if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
+            Guard::guarded([this, slot] { RunCommandSlot(slot); });
+    }
+}

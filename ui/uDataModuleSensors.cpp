@@ -1,0 +1,160 @@
+// The Sensors page: one refresh of the grid twice a second while the page shows, and its copy paths.
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "ui/uFrmPlot.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uSensors.h"
+#include "rules/ustrres.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+constexpr int kSensorsPage = 1;
+}
+
+void TModuleMain::actSensorsExecute()
+{
+    if (!RobotConnect->Connected || frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
+        return;
+    // Five exchanges in this order: the four lists, then the fuel gauge's own GetCharger.
+    const NameValueList digital = Robot->GetDigitalSensors();
+    const NameValueList analog = Robot->GetAnalogSensors();
+    const NameValueList buttons = Robot->GetButtons();
+    const NameValueList charger = Robot->GetCharger();
+    const NameValueList working = Sensors::refreshLines(digital, analog, buttons, charger, Robot->TestMode);
+    frmMain->ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
+    const bool wasFull = frmMain->ui.listSensors->lines().refusedNames();
+    frmMain->ui.listSensors->ShowSensorLines(working);
+    // Said once a run: a robot whose names keep changing would otherwise say it twice a second.
+    if (!wasFull && frmMain->ui.listSensors->lines().refusedNames())
+        frmMain->ShowStatusNotice(ustrres::sensorgridfull().arg(Sensors::kMaxGridLines));
+    SensorRefreshTimes.note(working, QDateTime::currentDateTime());
+    emit SensorsRefreshed(working);
+
+    if (frmMain->RemoteControlOn) {
+        // The arrow keys steer only while the page control has the focus.
+        if (!frmMain->isActiveWindow())
+            frmMain->activateWindow();
+        frmMain->ui.PageControl1->setFocus();
+    }
+}
+
+void TModuleMain::TimerSensorsTimer()
+{
+    actSensors->execute();
+}
+
+void TModuleMain::actCopySensorDataExecute()
+{
+    if (!RobotConnect->Connected)
+        return;
+    QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->ui.listSensors->lines().lines()));
+}
+
+namespace {
+// The selected rows of the sensor grid; false when nothing is selected.
+bool sensorSelection(int& top, int& bottom)
+{
+    frmMain->SensorSelection(top, bottom);
+    return top >= 0;
+}
+} // namespace
+
+void TModuleMain::mnCopyClick()
+{
+    int top = -1, bottom = -1;
+    if (!sensorSelection(top, bottom))
+        return;
+    QGuiApplication::clipboard()->setText(
+        Sensors::copySelectionText(frmMain->ui.listSensors->lines().lines(), top, bottom));
+}
+
+namespace {
+
+// The grid's lines for the whole run.
+const Sensors::SensorLines& gridLines()
+{
+    return frmMain->ui.listSensors->lines();
+}
+
+// The rows of the selection worth a line: the section headers carry no value.
+QStringList plottableNames(int top, int bottom)
+{
+    const QStringList headers{NameValueList::nameOfLine(Sensors::kDiscreteHeader),
+                              NameValueList::nameOfLine(Sensors::kAnalogHeader),
+                              NameValueList::nameOfLine(Sensors::kButtonsHeader),
+                              NameValueList::nameOfLine(Sensors::kChargerHeader)};
+    QStringList names;
+    for (int row = top; row <= bottom; ++row) {
+        if (!headers.contains(gridLines().name(row)))
+            names << gridLines().name(row);
+    }
+    // A header alone opens its (empty) plot, as any single row does.
+    if (names.isEmpty())
+        names << gridLines().name(top);
+    return names;
+}
+
+// Adds names to plot; tells the user when the plot had no room for all of them.
+void addLines(TfrmPlot* plot, const QStringList& names)
+{
+    bool full = false;
+    for (const QString& name : names) {
+        if (!plot->sensorNames().contains(name, Qt::CaseInsensitive) && !plot->addSensor(name))
+            full = true;
+    }
+    if (full)
+        Dialogs::showMessage(ustrres::plotfull());
+}
+
+} // namespace
+
+void TModuleMain::mnPlotClick()
+{
+    int top = -1, bottom = -1;
+    if (!sensorSelection(top, bottom))
+        return;
+    const QStringList names = plottableNames(top, bottom);
+    const int open = int(frmMain->findChildren<TfrmPlot*>().size());
+    // Owned by the main window, so it closes with it; it deletes itself when closed, which
+    // also ends its share of the refreshes.
+    auto* plot = new TfrmPlot(names.mid(0, SensorPlot::kMaxLines), frmMain);
+    connect(this, &TModuleMain::SensorsRefreshed, plot,
+            [plot](const NameValueList& values) { Guard::guarded([&] { plot->addRefresh(values); }); });
+    plot->placeBeside(frmMain, open);
+    plot->show();
+    if (names.size() > SensorPlot::kMaxLines)
+        Dialogs::showMessage(ustrres::plotfull());
+}
+
+void TModuleMain::mnAddToPlotClick()
+{
+    TfrmPlot* plot = TfrmPlot::front();
+    if (!plot) {
+        mnPlotClick();
+        return;
+    }
+    int top = -1, bottom = -1;
+    if (!sensorSelection(top, bottom))
+        return;
+    addLines(plot, plottableNames(top, bottom));
+}
+
+void TModuleMain::mnSaveSensorsClick()
+{
+    if (!frmMain)
+        return;
+    QString fileName = QStringLiteral("sensors.csv");
+    if (!Dialogs::saveFile(QStringLiteral("CSV|*.csv|ALL|*.*"), QStringLiteral("."), fileName))
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".csv");
+    Sensors::writeSnapshot(fileName, Sensors::snapshotCsv(gridLines().lines(), SensorRefreshTimes));
+}

@@ -1,0 +1,26 @@
+// The status bar's fields from what the controller knows: the link, test mode, the scanner and
+// the robot's last reply. The bar itself is the window's (ui/uStatusBar.cpp).
+#include "robot/uConnectionStream.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uStatusText.h"
+
+#include <QTimer>
+
+void TModuleMain::UpdateStatusBar(bool withReplyAge)
+{
+    if (!frmMain)
+        return;
+    const TRobotConnect* link = RobotConnect;
+    const bool connected = link && link->Connected;
+    const bool testMode = Robot && Robot->TestMode;
+    // Scans are asked for while the timer runs and the link is open.
+    const bool emptyScans = connected && TimerScan->isActive() && !testMode;
+    frmMain->ShowStatus(
+        StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
+        StatusText::testModeText(testMode), StatusText::scannerText(frmMain->LdsRotationOn, emptyScans), emptyScans);
+    if (withReplyAge)
+        frmMain->ShowReplyAge(
+            StatusText::lastReplyText(link && link->SinceLastReply.isValid() ? link->SinceLastReply.elapsed() : -1));
+}
