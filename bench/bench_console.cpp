@@ -9,11 +9,11 @@
 // more than 1000 ms, and the resident set returns to within a few MB of where it was.
 // Usage: QT_QPA_PLATFORM=offscreen bench_console [runs]   (default 3 runs of each reply)
 
-#include "PtyPeer.h"
 #include "ProgramFixture.h"
+#include "PtyPeer.h"
 #include "WindowHelpers.h"
-#include "rules/uConnectText.h"
 #include "robot/uConnectionStream.h"
+#include "rules/uConnectText.h"
 #include "rules/uConsole.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
@@ -30,7 +30,6 @@
 #include <vector>
 
 namespace {
-
 
 // A field of /proc/self/status, in kB.
 long statusKb(const char* field)
@@ -163,10 +162,12 @@ int main(int argc, char* argv[])
             heapAfter = heapKb();
         }
         std::printf("%s (%lld bytes)\n", c.name, static_cast<long long>(c.reply.size()));
-        std::printf("  Enter to console shown: median %.1f ms   exchange alone: median %.1f ms   goal <= 1000 ms %s\n",
+        std::printf("  Enter to console shown: median %.1f ms   exchange alone: median %.1f ms   goal <= "
+                    "1000 ms %s\n",
                     median(whole), median(exchange), median(whole) <= 1000 ? "met" : "NOT MET");
         std::printf("  console lines %lld, error dialogs %d\n", static_cast<long long>(shownLines), errors);
-        std::printf("  RSS before %ld kB, peak %ld kB (+%ld), after %ld kB (%+ld); heap before %ld kB, after %ld kB\n",
+        std::printf("  RSS before %ld kB, peak %ld kB (+%ld), after %ld kB (%+ld); heap before %ld kB, after "
+                    "%ld kB\n",
                     rssBefore, rssPeak, rssPeak - rssBefore, rssAfter, rssAfter - rssBefore, heapBefore,
                     heapAfter);
         std::fflush(stdout);

@@ -15,10 +15,10 @@
 // 0.5 ms past the last byte (median), and 4 MB in at most 0.3 x the serial deadline.
 // Usage: bench_link [rounds [command]]   (default 31 rounds of GetLDSScan)
 
-#include "platform/core/Errors.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "platform/core/Errors.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
 
@@ -128,8 +128,10 @@ public:
             if (path.isEmpty() && !QFile::exists(python))
                 continue;
             QProcess probe;
-            probe.start(path.isEmpty() ? python : path, {QStringLiteral("-c"), QStringLiteral("import serial")});
-            if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            probe.start(path.isEmpty() ? python : path,
+                        {QStringLiteral("-c"), QStringLiteral("import serial")});
+            if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+                probe.exitCode() != 0)
                 continue;
             endsWithThisProcess(m_process);
             m_process.start(path.isEmpty() ? python : path,
@@ -340,11 +342,14 @@ int run(int rounds, const QString& scan)
                .arg(wireMs(fromSim.replyBytes), 0, 'f', 1);
     const auto report = [&](const Paired& p, const QString& title) {
         const Spread past = spread(p.pastLastByte);
-        out << QStringLiteral("%1, %2 paired rounds, median (min to max) in ms:\n").arg(title).arg(p.link.size());
+        out << QStringLiteral("%1, %2 paired rounds, median (min to max) in ms:\n")
+                   .arg(title)
+                   .arg(p.link.size());
         out << QStringLiteral("  plain read() loop     %1\n").arg(figure(spread(p.raw), 3));
         out << QStringLiteral("  SendCommand           %1\n").arg(figure(spread(p.link), 3));
         out << QStringLiteral("  past the last byte    %1   goal: median <= 0.5 ms %2\n")
-                   .arg(figure(past, 3), past.median <= 0.5 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+                   .arg(figure(past, 3),
+                        past.median <= 0.5 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
         if (p.peer.empty()) {
             out << QStringLiteral("  pyserial loop         not run (no python3 with pyserial)\n");
             return;
@@ -352,7 +357,8 @@ int run(int rounds, const QString& scan)
         const Spread ratio = spread(p.peerRatio);
         out << QStringLiteral("  pyserial loop         %1   (%2)\n").arg(figure(spread(p.peer), 3), p.python);
         out << QStringLiteral("  SendCommand/pyserial  %1   goal: median <= 0.9 %2\n")
-                   .arg(figure(ratio, 2), ratio.median <= 0.9 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+                   .arg(figure(ratio, 2),
+                        ratio.median <= 0.9 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
     };
     report(fromSim, QStringLiteral("from the simulator at full pty speed"));
     report(fromPeer, QStringLiteral("the same reply from a pty peer that answers at once"));

@@ -9,9 +9,9 @@
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uMotorsReply.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uMotorsReply.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -120,7 +120,8 @@ int main(int argc, char* argv[])
                     frmMain->ui.listSensors->clearSelection();
                     const QAbstractItemModel* model = frmMain->ui.listSensors->model();
                     frmMain->ui.listSensors->selectionModel()->select(
-                        QItemSelection(model->index(row, 0), model->index(row, 1)), QItemSelectionModel::Select);
+                        QItemSelection(model->index(row, 0), model->index(row, 1)),
+                        QItemSelectionModel::Select);
                     (l == 0 ? ModuleMain->mnPlot : ModuleMain->mnAddToPlot)->trigger();
                 }
             }
@@ -131,8 +132,9 @@ int main(int argc, char* argv[])
             return plots;
         };
         QList<TfrmPlot*> plots = openFour();
-        if (plots.size() != kWindows ||
-            std::any_of(plots.begin(), plots.end(), [](TfrmPlot* p) { return p->lineCount() != SensorPlot::kMaxLines; })) {
+        if (plots.size() != kWindows || std::any_of(plots.begin(), plots.end(), [](TfrmPlot* p) {
+                return p->lineCount() != SensorPlot::kMaxLines;
+            })) {
             std::fprintf(stderr, "expected four plot windows of six lines, got %d\n", int(plots.size()));
             return 1;
         }
@@ -155,9 +157,9 @@ int main(int argc, char* argv[])
     }
 
     // Six names of three units: two value axes on the right.
-    const QStringList six = {QStringLiteral("BatteryVoltageInmV"), QStringLiteral("CurrentInmA"),
+    const QStringList six = {QStringLiteral("BatteryVoltageInmV"),   QStringLiteral("CurrentInmA"),
                              QStringLiteral("VoltageReferenceInmV"), QStringLiteral("VacuumCurrentInmA"),
-                             QStringLiteral("FuelPercent"), QStringLiteral("ChargeVoltInmV")};
+                             QStringLiteral("FuelPercent"),          QStringLiteral("ChargeVoltInmV")};
     auto repaintOf = [&](int lineCount, const char* what, auto valueAt) {
         TfrmPlot plot(six.mid(0, lineCount));
         plot.resize(720, 420);

@@ -11,10 +11,10 @@
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uSensors.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -100,7 +100,8 @@ int main(int argc, char* argv[])
         viewport->repaint();
         shown.push_back(threadCpuMs() - start);
     }
-    report("sensor refresh outside I/O: parse + merge + repaint", shown, frmMain->ui.listSensors->model()->rowCount());
+    report("sensor refresh outside I/O: parse + merge + repaint", shown,
+           frmMain->ui.listSensors->model()->rowCount());
 
     // As in use: only the cells whose text changed are repainted (Qt repaints exactly those).
     TSensorGrid* grid = frmMain->ui.listSensors;
@@ -136,7 +137,8 @@ int main(int argc, char* argv[])
         viewport->repaint();
         paintOnly.push_back(threadCpuMs() - start);
     }
-    report("repaint of the whole visible grid alone", paintOnly, frmMain->ui.listSensors->model()->rowCount());
+    report("repaint of the whole visible grid alone", paintOnly,
+           frmMain->ui.listSensors->model()->rowCount());
 
     std::vector<double> whole;
     for (int i = 0; i < std::max(2, runs / 20); ++i) {

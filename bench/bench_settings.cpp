@@ -6,8 +6,8 @@
 // instead of the file; the rest is the same. Figures are medians, in ms and MB/s.
 // Usage: bench_settings [runs]   (default 5)
 
-#include "platform/core/IniPropStorage.h"
 #include "TestSupport.h"
+#include "platform/core/IniPropStorage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,8 +24,8 @@ const char* const kTextKeys[] = {"cbRepeatTime4_Text", "cbRepeatTime5_Text", "cb
                                  "edCmd4_Text",        "edCmd5_Text",        "edCmd6_Text",
                                  "edCmd7_Text",        "edCmd8_Text",        "edCmd9_Text",
                                  "textComPortN_Text"};
-const char* const kFlagKeys[] = {"chAutoConnect_Checked", "chAutoDetectPort_Checked", "chSaveLogToFile_Checked",
-                                 "chSeparateCmd_Checked"};
+const char* const kFlagKeys[] = {"chAutoConnect_Checked", "chAutoDetectPort_Checked",
+                                 "chSaveLogToFile_Checked", "chSeparateCmd_Checked"};
 
 QByteArray makeFile(qint64 size, bool duplicates)
 {
@@ -95,7 +95,8 @@ int main(int argc, char** argv)
             }
             const double m = median(ms);
             std::printf("%-10s %-10s %10.0f %10.0f\n", qPrintable(QStringLiteral("%1 MB").arg(mb)),
-                        duplicates ? "duplicates" : "foreign", m, (content.size() / 1048576.0) / (m / 1000.0));
+                        duplicates ? "duplicates" : "foreign", m,
+                        (content.size() / 1048576.0) / (m / 1000.0));
         }
     }
     return 0;

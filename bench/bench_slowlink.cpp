@@ -17,11 +17,11 @@
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
-#include <QInputDevice>
-#include <QThread>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,8 +132,8 @@ int main(int argc, char* argv[])
     QInputDevice::primaryKeyboard(); // made here, on the window's thread, before the poster uses it
     app.installEventFilter(&keys);
     std::printf("simulator at %s baud%s, Sensors page with Auto update, scanner rotating, %d s per phase\n",
-                qPrintable(baud), lateMs ? qPrintable(QStringLiteral(", replies %1 ms late").arg(lateMs)) : "",
-                seconds);
+                qPrintable(baud),
+                lateMs ? qPrintable(QStringLiteral(", replies %1 ms late").arg(lateMs)) : "", seconds);
     std::printf("phase   free  key p50  key p90  key max  keys  scans  refreshes  link\n");
     std::fflush(stdout);
     bool lost = false;
@@ -158,7 +158,8 @@ int main(int argc, char* argv[])
                 if (keys.seen < keys.posted.size())
                     continue;
                 keys.posted.push_back(g_clock.nsecsElapsed());
-                QCoreApplication::postEvent(frmMain, new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier));
+                QCoreApplication::postEvent(frmMain,
+                                            new QKeyEvent(QEvent::KeyPress, kProbeKey, Qt::NoModifier));
             }
         });
         const qint64 busy0 = app.busyNs;
@@ -185,7 +186,8 @@ int main(int argc, char* argv[])
             break;
     }
     if (lost)
-        std::fprintf(stderr, "the link closed: %s\n", qPrintable(s.program.errors.join(QLatin1String(" | "))));
+        std::fprintf(stderr, "the link closed: %s\n",
+                     qPrintable(s.program.errors.join(QLatin1String(" | "))));
     ModuleMain->SlowLinkStretching = true;
     ModuleMain->actScanLDS->execute();
     s.program.stop();

@@ -49,8 +49,9 @@ void splitTcpAddress(const QString& text, QString& host, quint16& port)
 
 QString openFailureMessage(const QString& portText, const ETransportError& error)
 {
-    return ustrres::errorcantopenportcom() + portText + QStringLiteral("\r") + ustrres::errortext() + error.description() +
-           QStringLiteral(" \r") + ustrres::errorcodetext() + QString::number(error.code());
+    return ustrres::errorcantopenportcom() + portText + QStringLiteral("\r") + ustrres::errortext() +
+           error.description() + QStringLiteral(" \r") + ustrres::errorcodetext() +
+           QString::number(error.code());
 }
 
 QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied)

@@ -96,7 +96,8 @@ QString shownAnswer(const QString& answer, bool* replacesConsole)
     }
 
     QString shown;
-    shown.reserve(std::min<qsizetype>(answer.size() - start, kConsoleMaxLines * (Text::kShownLineMaxChars + 2)));
+    shown.reserve(
+        std::min<qsizetype>(answer.size() - start, kConsoleMaxLines * (Text::kShownLineMaxChars + 2)));
     qsizetype lineStart = start;
     for (qsizetype j = start; j <= answer.size(); ++j) {
         const bool end = j == answer.size();
@@ -144,11 +145,13 @@ void AppendToFile(const QString& fileName, const QString& text)
     const QByteArray native = QFile::encodeName(fileName);
     // Checked before the open, so that a FIFO never reaches it; and the open itself never
     // waits (a FIFO put there meanwhile makes it fail), checked again on what was opened.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (!native.isEmpty() && ::stat(native.constData(), &st) == 0 && !takesALog(st))
         failLog(ustrres::errorwritelogfile(), fileName, ustrres::errornotregularfile());
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                          0666);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         failLog(ustrres::erroropenlogfile(), fileName, qt_error_string(errno));
     if (::fstat(fd, &st) != 0 || !takesALog(st)) {

@@ -86,7 +86,8 @@ QStringList candidateFiles(const QString& code, const QString& exeDir, const QSt
     const QString po = baseName + QStringLiteral(".po");
     QStringList files;
     for (const QString& v : variants) {
-        files << exeDir + QLatin1Char('/') + v + QLatin1Char('/') + po << languages + v + QLatin1Char('/') + po
+        files << exeDir + QLatin1Char('/') + v + QLatin1Char('/') + po
+              << languages + v + QLatin1Char('/') + po
               << exeDir + QStringLiteral("/locale/") + v + QLatin1Char('/') + po
               << exeDir + QStringLiteral("/locale/") + v + QStringLiteral("/LC_MESSAGES/") + po
               << QStringLiteral("/usr/share/locale/") + v + QStringLiteral("/LC_MESSAGES/") + po

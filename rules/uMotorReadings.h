@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/uDriveRules.h"
 #include "robot/uMotorsReply.h"
+#include "rules/uDriveRules.h"
 
 #include <QColor>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "rules/uReport.h"
 
+#include "robot/uNeatoRobot.h"
 #include "rules/uConnectText.h"
 #include "rules/uMotorReadings.h"
-#include "robot/uNeatoRobot.h"
 #include "rules/uScanMeasure.h"
 #include "rules/uScanRules.h"
 #include "rules/uSchedule.h"

@@ -45,7 +45,7 @@ struct Data
     Reply digital, analog, buttons;
     bool testMode = false; // during the sensor readings: what "OFF: " marks
     Reply scan;
-    QImage scanPicture;      // the Scanner page's picture of that scan; null without one
+    QImage scanPicture; // the Scanner page's picture of that scan; null without one
     Reply motors, schedule, lifeStatLog;
     QList<Exchange> exchanges;
 };

@@ -139,7 +139,8 @@ std::optional<double> Trace::valueAt(double seconds) const
         best = before->value;
         bestDistance = seconds - before->seconds;
     }
-    if (hasAfter && after->seconds - seconds <= bestDistance && (!best || after->seconds - seconds < bestDistance))
+    if (hasAfter && after->seconds - seconds <= bestDistance &&
+        (!best || after->seconds - seconds < bestDistance))
         best = after->value;
     return best;
 }
@@ -154,7 +155,7 @@ struct SuffixUnit
 
 // Suffixes as the robots' firmware spells them; letter case ignored.
 const SuffixUnit kSuffixUnits[] = {
-    {"InmV", "mV"}, {"InmA", "mA"},       {"InMM", "mm"},     {"InmG", "mG"}, {"InC", "\u00b0C"},
+    {"InmV", "mV"},          {"InmA", "mA"},   {"InMM", "mm"},  {"InmG", "mG"}, {"InC", "\u00b0C"},
     {"TempCAvg", "\u00b0C"}, {"Percent", "%"}, {"_mAH", "mAh"}, {"%", "%"},
 };
 
@@ -166,7 +167,8 @@ QString unitOf(const QString& name)
     QString bare = name.trimmed();
     bare.remove(index);
     for (const SuffixUnit& s : kSuffixUnits) {
-        if (bare.endsWith(QLatin1String(s.suffix), Qt::CaseInsensitive) && bare.size() > qsizetype(qstrlen(s.suffix)))
+        if (bare.endsWith(QLatin1String(s.suffix), Qt::CaseInsensitive) &&
+            bare.size() > qsizetype(qstrlen(s.suffix)))
             return QString::fromUtf8(s.unit);
     }
     // "VBattV", "VExtV": volts written as a capital V behind a lower-case word.
@@ -213,7 +215,9 @@ QString isoTime(const QDateTime& at)
     const int minutes = std::abs(offset) / 60;
     // The format pattern is read in the C locale: ASCII digits whatever the user's language.
     return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 double timeStep(double atLeast)

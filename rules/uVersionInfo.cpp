@@ -14,8 +14,10 @@ constexpr int kFixedAt = 40;   // after length, value length, type, L"VS_VERSION
 constexpr int kFixedSize = 52; // VS_FIXEDFILEINFO
 constexpr int kBlockSize = kFixedAt + kFixedSize;
 
-constexpr std::uint32_t kMS = (std::uint32_t(QUORVEL_VERSION_MAJOR) << 16) | std::uint32_t(QUORVEL_VERSION_MINOR);
-constexpr std::uint32_t kLS = (std::uint32_t(QUORVEL_VERSION_PATCH + 0) << 16) | std::uint32_t(QUORVEL_VERSION_TWEAK + 0);
+constexpr std::uint32_t kMS =
+    (std::uint32_t(QUORVEL_VERSION_MAJOR) << 16) | std::uint32_t(QUORVEL_VERSION_MINOR);
+constexpr std::uint32_t kLS =
+    (std::uint32_t(QUORVEL_VERSION_PATCH + 0) << 16) | std::uint32_t(QUORVEL_VERSION_TWEAK + 0);
 
 constexpr std::array<unsigned char, kBlockSize> makeBlock()
 {

@@ -11,12 +11,12 @@ class SimRobot;
 // Ways to make the robot misbehave, the same for every endpoint.
 struct SimFaults
 {
-    bool silent = false;  // read commands, answer nothing
-    int replyDelayMs = 0; // wait before the first byte of each reply
-    int baud = 0;         // pace reply bytes as a UART at this rate would (10 bits a byte); 0 = at once
-    int cutAfter = -1;    // send only the first N bytes of each reply; -1 = whole replies
-    bool garbage = false; // mix random bytes, NULs and an unended line into each reply
-    int hangupAfter = 0;  // close the endpoint after this many commands; 0 = never
+    bool silent = false;    // read commands, answer nothing
+    int replyDelayMs = 0;   // wait before the first byte of each reply
+    int baud = 0;           // pace reply bytes as a UART at this rate would (10 bits a byte); 0 = at once
+    int cutAfter = -1;      // send only the first N bytes of each reply; -1 = whole replies
+    bool garbage = false;   // mix random bytes, NULs and an unended line into each reply
+    int hangupAfter = 0;    // close the endpoint after this many commands; 0 = never
     bool ctrlZTail = false; // end each reply with Ctrl-Z, CR LF, Ctrl-Z instead of one Ctrl-Z
 };
 

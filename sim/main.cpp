@@ -1,5 +1,5 @@
-// quorvel-robot-sim: a robot that answers on a pseudo-terminal, a TCP port and a WebSocket port, for trying the
-// program without a robot and for the tests.
+// quorvel-robot-sim: a robot that answers on a pseudo-terminal, a TCP port and a WebSocket port, for trying
+// the program without a robot and for the tests.
 #include "SimLink.h"
 #include "SimPtyLink.h"
 #include "SimRobot.h"
@@ -53,11 +53,11 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral(
-            "A simulated robot vacuum on its service port: echoes each command line, answers it "
-            "in the robot's formats with CR LF line ends and one Ctrl-Z.\n"
-            "When ready it prints one line per endpoint: \"pty /dev/pts/N\", \"tcp 127.0.0.1:PORT\" and \"ws 127.0.0.1:PORT\".\n"
-            "The scanner sees a ") +
+        QStringLiteral("A simulated robot vacuum on its service port: echoes each command line, answers it "
+                       "in the robot's formats with CR LF line ends and one Ctrl-Z.\n"
+                       "When ready it prints one line per endpoint: \"pty /dev/pts/N\", \"tcp "
+                       "127.0.0.1:PORT\" and \"ws 127.0.0.1:PORT\".\n"
+                       "The scanner sees a ") +
         SimRoom::describe() +
         QStringLiteral(
             ".\nBeyond the robot's commands it takes \"SimButton <BTN_name> 1|0\" (hold a button "
@@ -71,9 +71,10 @@ int main(int argc, char* argv[])
          QStringLiteral("Serve TCP on 127.0.0.1:<port>, one client at a time (0 = any free port)."),
          QStringLiteral("port")},
         {QStringLiteral("ws"),
-         QStringLiteral("Serve WebSocket on ws://127.0.0.1:<port> as a WiFi serial bridge does: replies in text "
-                        "messages of at most 1460 bytes, non-ASCII as \"_\", a new client drops the old one, "
-                        "\"TestMode Off\" sent to the robot when the client goes (0 = any free port)."),
+         QStringLiteral(
+             "Serve WebSocket on ws://127.0.0.1:<port> as a WiFi serial bridge does: replies in text "
+             "messages of at most 1460 bytes, non-ASCII as \"_\", a new client drops the old one, "
+             "\"TestMode Off\" sent to the robot when the client goes (0 = any free port)."),
          QStringLiteral("port")},
         {QStringLiteral("log"), QStringLiteral("Append every received command line to <file>."),
          QStringLiteral("file")},

@@ -76,13 +76,27 @@ void TestAbout::memoLines_data()
     QTest::addColumn<QStringList>("lines");
     const QString dashes(40, '-');
     QTest::newRow("every setting") << full()
-                                   << QStringList{dashes, "Quorvel 1.2.3.4", dashes, "",
-                                                  "Author: A. Author", "https://one.example/", "https://two.example/",
-                                                  "E-mail: a@example.org", "Messenger: @author", "",
-                                                  "Translations: https://tr.example/", "Source code: https://src.example/", "",
-                                                  "Поддержать автора:", "Account 1", "Account 2", "",
-                                                  "License: GPL-3.0-or-later", "Qt version: 6.4.2",
-                                                  "Documentation: /usr/share/doc/quorvel", "",
+                                   << QStringList{dashes,
+                                                  "Quorvel 1.2.3.4",
+                                                  dashes,
+                                                  "",
+                                                  "Author: A. Author",
+                                                  "https://one.example/",
+                                                  "https://two.example/",
+                                                  "E-mail: a@example.org",
+                                                  "Messenger: @author",
+                                                  "",
+                                                  "Translations: https://tr.example/",
+                                                  "Source code: https://src.example/",
+                                                  "",
+                                                  "Поддержать автора:",
+                                                  "Account 1",
+                                                  "Account 2",
+                                                  "",
+                                                  "License: GPL-3.0-or-later",
+                                                  "Qt version: 6.4.2",
+                                                  "Documentation: /usr/share/doc/quorvel",
+                                                  "",
                                                   "2026"};
     About::Settings some = full();
     some.version.clear();
@@ -92,17 +106,29 @@ void TestAbout::memoLines_data()
     some.donate1.clear();
     some.documentation.clear();
     QTest::newRow("empty lines left out") << some
-                                          << QStringList{dashes, "Quorvel", dashes, "",
-                                                         "Author: A. Author", "https://two.example/", "Messenger: @author", "",
-                                                         "Source code: https://src.example/", "",
-                                                         "Поддержать автора:", "Account 2", "",
-                                                         "License: GPL-3.0-or-later", "Qt version: 6.4.2", "",
+                                          << QStringList{dashes,
+                                                         "Quorvel",
+                                                         dashes,
+                                                         "",
+                                                         "Author: A. Author",
+                                                         "https://two.example/",
+                                                         "Messenger: @author",
+                                                         "",
+                                                         "Source code: https://src.example/",
+                                                         "",
+                                                         "Поддержать автора:",
+                                                         "Account 2",
+                                                         "",
+                                                         "License: GPL-3.0-or-later",
+                                                         "Qt version: 6.4.2",
+                                                         "",
                                                          "2026"};
     About::Settings bare;
     bare.name = "Quorvel";
     bare.qtVersion = "6.4.2";
     // Whole groups go, the donation heading with its lines, and no blank line doubles.
-    QTest::newRow("nearly nothing") << bare << QStringList{dashes, "Quorvel", dashes, "", "Qt version: 6.4.2"};
+    QTest::newRow("nearly nothing") << bare
+                                    << QStringList{dashes, "Quorvel", dashes, "", "Qt version: 6.4.2"};
 }
 
 void TestAbout::memoLines()
@@ -172,7 +198,8 @@ void TestAbout::pageOfTheProgram()
     QVERIFY(prefix.isValid());
     const QString program = prefix.filePath("lib/quorvel");
     QVERIFY(QDir().mkpath(program));
-    const QString docs = QDir::cleanPath(QDir(program).absoluteFilePath(QStringLiteral(QUORVEL_DOCDIR_FROM_PROGRAM)));
+    const QString docs =
+        QDir::cleanPath(QDir(program).absoluteFilePath(QStringLiteral(QUORVEL_DOCDIR_FROM_PROGRAM)));
     touch(docs + "/TRANSLATING.md");
     Translations::setProgramLocation(program, QStringLiteral("Quorvel"));
     Opened opened;

@@ -1,8 +1,8 @@
 // Actions: the update rule, execution, auto-check and the controls bound to an action.
 
+#include "platform/core/Errors.h"
 #include "platform/widgets/Actions.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/core/Errors.h"
 
 #include <QCheckBox>
 #include <QEventLoop>

@@ -7,9 +7,9 @@
 #include "WindowHelpers.h"
 #include "WsBridge.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -143,10 +143,10 @@ void TestConnect::failures_data()
                                  << "Can't open port: TCP:127.0.0.1:CLOSED\rError: *";
     QTest::newRow("TCP unknown host") << "TCP:no-such-host.invalid:2167" << false
                                       << "Can't open port: TCP:no-such-host.invalid:2167\rError: *";
-    QTest::newRow("WebSocket refused") << "ws://127.0.0.1:CLOSED" << true
-                                       << "Can't open port: ws://127.0.0.1:CLOSED\rError: *";
-    QTest::newRow("WebSocket unknown host, no port") << "ws://no-such-host.invalid" << false
-                                                     << "Can't open port: ws://no-such-host.invalid\rError: *";
+    QTest::newRow("WebSocket refused")
+        << "ws://127.0.0.1:CLOSED" << true << "Can't open port: ws://127.0.0.1:CLOSED\rError: *";
+    QTest::newRow("WebSocket unknown host, no port")
+        << "ws://no-such-host.invalid" << false << "Can't open port: ws://no-such-host.invalid\rError: *";
 }
 
 void TestConnect::failures()
@@ -226,11 +226,14 @@ void TestConnect::throughWsBridge()
     // The first exchange of each page, as its handler asks it.
     const QString sensors = RobotConnect->SendCommand(QStringLiteral("GetAnalogSensors"));
     QVERIFY2(sensors.startsWith(QStringLiteral("GetAnalogSensors\r\n")), qPrintable(sensors.left(40)));
-    QVERIFY(RobotConnect->SendCommand(QStringLiteral("TestMode On")).startsWith(QStringLiteral("TestMode On")));
+    QVERIFY(
+        RobotConnect->SendCommand(QStringLiteral("TestMode On")).startsWith(QStringLiteral("TestMode On")));
     const QString scan = RobotConnect->SendCommand(QStringLiteral("GetLDSScan"));
     QVERIFY2(scan.count(QLatin1Char('\n')) >= 362, qPrintable(scan.left(80)));
-    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetMotors")).startsWith(QStringLiteral("GetMotors\r\n")));
-    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetLifeStatLog")).startsWith(QStringLiteral("GetLifeStatLog\r\n")));
+    QVERIFY(
+        RobotConnect->SendCommand(QStringLiteral("GetMotors")).startsWith(QStringLiteral("GetMotors\r\n")));
+    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetLifeStatLog"))
+                .startsWith(QStringLiteral("GetLifeStatLog\r\n")));
     QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetTime")).startsWith(QStringLiteral("GetTime\r\n")));
     QVERIFY(RobotConnect->Connected);
 
@@ -245,7 +248,8 @@ void TestConnect::throughWsBridge()
     killer.join();
     QVERIFY(entered);
     QCOMPARE(program.errors.size(), 1);
-    QVERIFY2(program.errors.first().startsWith(QStringLiteral("Communication error ")), qPrintable(program.errors.first()));
+    QVERIFY2(program.errors.first().startsWith(QStringLiteral("Communication error ")),
+             qPrintable(program.errors.first()));
     QVERIFY(!RobotConnect->Connected);
     ProgramFixture::idle();
     QCOMPARE(program.errors.size(), 1);
@@ -260,7 +264,8 @@ void TestConnect::throughWsBridge()
     clickButton(frmMain->ui.Button4);
     QVERIFY(RobotConnect->Connected);
     QCOMPARE(program.errors.size(), 1);
-    QVERIFY(RobotConnect->SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+    QVERIFY(
+        RobotConnect->SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
 }
 
 void TestConnect::batteryWarning_data()

@@ -1,8 +1,8 @@
 // Port box texts, the open-failure message, the clock's text and the set-time command.
 #include "platform/core/Errors.h"
 #include "platform/core/TextHelpers.h"
-#include "rules/uConnectText.h"
 #include "robot/uNeatoRobot.h"
+#include "rules/uConnectText.h"
 #include "rules/ustrres.h"
 
 #include <QtTest>

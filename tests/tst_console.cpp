@@ -1,17 +1,17 @@
 // The Commands page driven through the real window: the console's own answers, the shared
 // history, the 1000-line limit, F4 to F9 and Enter, the repeat timers, the log file, and robot
 // commands against the simulator.
-#include "platform/core/Errors.h"
 #include "ProgramFixture.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
+#include "platform/core/Errors.h"
 #include "robot/uConnectionStream.h"
+#include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "rules/ustrres.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -454,8 +454,9 @@ void TestConsole::largeReplies()
 
     const QString shown = frmMain->ui.memoConsole->toPlainText();
     QVERIFY(enterCommand(4, QStringLiteral("GetLifeStatLog")));
-    QCOMPARE(program.errors,
-             QStringList{EReplyTooLong(TRobotConnect::replyMaxBytes, TRobotConnect::replyMaxLines).message()});
+    QCOMPARE(
+        program.errors,
+        QStringList{EReplyTooLong(TRobotConnect::replyMaxBytes, TRobotConnect::replyMaxLines).message()});
     QVERIFY(!RobotConnect->Connected);
     QCOMPARE(frmMain->ui.memoConsole->toPlainText(), shown);
     QCOMPARE(readFile(program.folder() + QStringLiteral("/log.txt")), logged);

@@ -192,14 +192,14 @@ void TestConsoleRules::shownAnswer_data()
     QTest::newRow("one line more: the last ones replace the console")
         << numberedLines(1, max + 1, crlf) << numberedLines(2, max + 1, lf) << true;
     QTest::newRow("one line more, the last without its line end")
-        << numberedLines(1, max, crlf) + QStringLiteral("last") << numberedLines(2, max, lf) + QStringLiteral("last")
-        << true;
+        << numberedLines(1, max, crlf) + QStringLiteral("last")
+        << numberedLines(2, max, lf) + QStringLiteral("last") << true;
     QTest::newRow("mixed line ends, CR LF counted once")
         << numberedLines(1, max + 7, mixed) << numberedLines(8, max + 7, lf) << true;
     QTest::newRow("a hundred thousand lines")
         << numberedLines(1, 100000, crlf) << numberedLines(100001 - max, 100000, lf) << true;
-    QTest::newRow("a line as long as shown as it is") << line + QStringLiteral("\r\n") << line + QStringLiteral("\n")
-                                                        << false;
+    QTest::newRow("a line as long as shown as it is")
+        << line + QStringLiteral("\r\n") << line + QStringLiteral("\n") << false;
     QTest::newRow("one character more: cut, with an ellipsis")
         << line + QStringLiteral("yz\r\nB\r\n") << line + QChar(0x2026) + QStringLiteral("\nB\n") << false;
 }

@@ -1,7 +1,7 @@
 // Driving with the arrow keys: every row of the state table, and held keys.
 #include "platform/core/VirtualKeys.h"
-#include "rules/uDriveRules.h"
 #include "robot/uNeatoRobot.h"
+#include "rules/uDriveRules.h"
 
 #include <QtTest>
 
@@ -29,7 +29,8 @@ QStringList commandsOf(const DriveRules::Step& step)
     if (step.wheelsOn)
         commands << on;
     if (step.travel)
-        commands << TRobotNeato::wheelsDistanceCommand(step.travel->left, step.travel->right, step.travel->speed);
+        commands << TRobotNeato::wheelsDistanceCommand(step.travel->left, step.travel->right,
+                                                       step.travel->speed);
     return commands;
 }
 const TDriveState all[] = {Stopped, Forward, TurningLeft, TurningRight, Backward};

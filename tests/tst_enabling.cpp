@@ -5,9 +5,9 @@
 #include "PageSession.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -100,7 +100,8 @@ void TestEnabling::buttonsFollowTheLink()
             clickBox(random.bounded(2) ? ui.chTestMode : ui.chButtonTest);
             break;
         case 6:
-            enterCommand(4, random.bounded(2) ? QStringLiteral("TestMode On") : QStringLiteral("TestMode Off"));
+            enterCommand(4,
+                         random.bounded(2) ? QStringLiteral("TestMode On") : QStringLiteral("TestMode Off"));
             break;
         case 7:
             frmMain->resize(600 + int(random.bounded(800)), 400 + int(random.bounded(600)));
@@ -121,7 +122,8 @@ void TestEnabling::buttonsFollowTheLink()
             QTest::keyClick(frmMain, Qt::Key(Qt::Key_F4 + int(random.bounded(6))));
             break;
         case 12:
-            QTest::mouseClick(random.bounded(2) ? ui.btnEnableBrush : ui.btnSet100PercentBattery, Qt::LeftButton);
+            QTest::mouseClick(random.bounded(2) ? ui.btnEnableBrush : ui.btnSet100PercentBattery,
+                              Qt::LeftButton);
             break;
         default:
             // Time for the timers: scans, the clock, the repeat slots.

@@ -1,8 +1,8 @@
 // The handler guard (one error dialog, errors added to it, the program goes on), the
 // application's last-resort handler, and the dialogs seam.
 
-#include "platform/widgets/Dialogs.h"
 #include "platform/core/Errors.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // The INI property store against real files in a scratch folder that is the current directory.
-#include "platform/core/IniPropStorage.h"
 #include "SpecialFiles.h"
 #include "TestSupport.h"
+#include "platform/core/IniPropStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,10 +39,7 @@ private Q_SLOTS:
         QVERIFY(m_dir->isValid());
     }
 
-    void cleanup()
-    {
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     void valuesRoundTrip_data()
     {
@@ -421,7 +418,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(QDir().mkdir(IniName));
         }
-        struct stat before{};
+        struct stat before
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
         const bool wasLink = QFileInfo(IniName).isSymLink();
 
@@ -439,7 +438,9 @@ private Q_SLOTS:
         }
         QVERIFY(!loaded);
         QVERIFY(!saved);
-        struct stat after{};
+        struct stat after
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);

@@ -1,15 +1,15 @@
 // Languages at run time through the whole program: real PO files in a language folder beside a
 // stand-in executable, the start-up choice, the language box, the caption with the version, and
 // the shipped translations checked against the program's own texts.
+#include "ProgramFixture.h"
 #include "platform/core/Errors.h"
 #include "platform/core/PoFile.h"
-#include "ProgramFixture.h"
 #include "platform/widgets/Translator.h"
+#include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
 #include "ui/uTranslations.h"
-#include "rules/ustrres.h"
 
 #include "rules/BuildSettings.h"
 
@@ -17,9 +17,9 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTabBar>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
 
 namespace {
@@ -129,7 +129,10 @@ private:
         return url.isEmpty() ? QStringLiteral("TRANSLATING.md") : url;
     }
     QTemporaryDir m_program; // the stand-in executable's folder
-    QString languageFile(const char* name) const { return m_program.filePath(QStringLiteral("languages/") + QLatin1String(name)); }
+    QString languageFile(const char* name) const
+    {
+        return m_program.filePath(QStringLiteral("languages/") + QLatin1String(name));
+    }
 };
 
 void TestLanguages::init()
@@ -163,15 +166,17 @@ void TestLanguages::startupLanguage_data()
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("connect");
-    QTest::newRow("English") << QStringList{} << QByteArray() << QByteArray() << captionWith("Quorvel") << "Connect";
+    QTest::newRow("English") << QStringList{} << QByteArray() << QByteArray() << captionWith("Quorvel")
+                             << "Connect";
     QTest::newRow("LC_CTYPE first") << QStringList{"--lang", "ru"} << QByteArray("de_DE.UTF-8")
                                     << QByteArray("ru_RU.UTF-8") << captionWith("Quorvel-DE") << "Verbinden";
-    QTest::newRow("then the command line") << QStringList{"-l", "de", "--LANG", "ru"} << QByteArray()
-                                           << QByteArray("de_DE.UTF-8") << captionWith("Quorvel-RU") << "Подключить";
+    QTest::newRow("then the command line")
+        << QStringList{"-l", "de", "--LANG", "ru"} << QByteArray() << QByteArray("de_DE.UTF-8")
+        << captionWith("Quorvel-RU") << "Подключить";
     QTest::newRow("then LANG") << QStringList{} << QByteArray() << QByteArray("ru_RU.UTF-8")
                                << captionWith("Quorvel-RU") << "Подключить";
-    QTest::newRow("no file for the code") << QStringList{} << QByteArray("pt_BR.UTF-8") << QByteArray()
-                                          << captionWith("Quorvel") << "Connect";
+    QTest::newRow("no file for the code")
+        << QStringList{} << QByteArray("pt_BR.UTF-8") << QByteArray() << captionWith("Quorvel") << "Connect";
 }
 
 void TestLanguages::startupLanguage()
@@ -305,7 +310,8 @@ void TestLanguages::potIsCurrent()
     const QString link = frmMain->ui.Label8->text();
     const QString credit = frmMain->ui.edTranslateAuthor->text();
     const QByteArray current = Translations::potOf(Translations::collect());
-    QVERIFY2(onDisk == current, "languages/Quorvel.pot is out of date: run `make pot` and translate the new texts");
+    QVERIFY2(onDisk == current,
+             "languages/Quorvel.pot is out of date: run `make pot` and translate the new texts");
     // Collecting leaves the window as it was.
     QCOMPARE(frmMain->ui.Label8->text(), link);
     QCOMPARE(frmMain->ui.edTranslateAuthor->text(), credit);
@@ -337,13 +343,16 @@ void TestLanguages::shippedTranslationsComplete()
         if (found.isNull())
             missing << e.identifier;
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("untranslated, fuzzy or stale in Quorvel.") + code + QStringLiteral(".po") +
-                                           (code == QLatin1String("en") ? QStringLiteral(" (`make pot` writes it)") : QString()) + QStringLiteral(": ") +
-                                           missing.join(", ")));
+    QVERIFY2(
+        missing.isEmpty(),
+        qPrintable(QStringLiteral("untranslated, fuzzy or stale in Quorvel.") + code + QStringLiteral(".po") +
+                   (code == QLatin1String("en") ? QStringLiteral(" (`make pot` writes it)") : QString()) +
+                   QStringLiteral(": ") + missing.join(", ")));
     const auto platform = TPoFile::read(languages() + "/lclstrconsts." + code + ".po");
     QVERIFY(platform.has_value());
     for (const Translator::PlatformText& t : Translator::platformTexts())
-        QVERIFY2(!platform->byIdentifier(QStringLiteral("lclstrconsts.") + QLatin1String(t.key)).isNull(), t.key);
+        QVERIFY2(!platform->byIdentifier(QStringLiteral("lclstrconsts.") + QLatin1String(t.key)).isNull(),
+                 t.key);
 }
 
 void TestLanguages::shippedTranslationsApplied_data()
@@ -375,11 +384,13 @@ void TestLanguages::shippedTranslationsApplied()
     // The menus made in code: the scan picture's.
     for (QAction* item : ModuleMain->PopupMenuScan->actions())
         QCOMPARE(item->text(), po->byIdentifier("TModuleMain." + item->objectName() + ".Caption"));
-    QCOMPARE(frmConnectionOptions->ui.BitBtn2->text(), po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
+    QCOMPARE(frmConnectionOptions->ui.BitBtn2->text(),
+             po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
     QCOMPARE(frmMain->ui.Label8->text(), po->byIdentifier("TfrmMain.Label8.Caption") + linkShown());
     QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));
     // The platform's own message follows the program's resource strings.
-    QCOMPARE(ETransportError(2, "x").message(), po->byIdentifier("ustrres.errorcommunication").arg(2).arg("x"));
+    QCOMPARE(ETransportError(2, "x").message(),
+             po->byIdentifier("ustrres.errorcommunication").arg(2).arg("x"));
     QCOMPARE(frmMain->windowTitle(), captionWith(po->byIdentifier("TfrmMain.Caption")));
     QVERIFY(english.size() > 50);
 
@@ -473,7 +484,8 @@ void TestLanguages::nothingClippedAtDesignSize()
                 if (l->wordWrap()) {
                     needHeight = l->heightForWidth(l->width());
                 } else {
-                    need = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2 * l->frameWidth();
+                    need =
+                        l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2 * l->frameWidth();
                 }
             } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 if (b->text().isEmpty() || qobject_cast<QComboBox*>(b->parentWidget()))
@@ -481,7 +493,7 @@ void TestLanguages::nothingClippedAtDesignSize()
                 text = b->text();
                 // A push button's size hint has a minimum width of its own: measure the text.
                 need = qobject_cast<QPushButton*>(b) ? b->fontMetrics().horizontalAdvance(b->text()) + 6
-                                                      : b->sizeHint().width();
+                                                     : b->sizeHint().width();
             } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
                 if (g->title().isEmpty())
                     continue;

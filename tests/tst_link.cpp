@@ -2,15 +2,15 @@
 // through a ser2net bridge from TCP to the simulator's pseudo-terminal, and through a WebSocket
 // bridge of another make (python3-websockets) in front of that pseudo-terminal.
 
-#include "platform/core/BlockSerial.h"
-#include "platform/core/Errors.h"
 #include "PtyPeer.h"
 #include "SimProcess.h"
-#include "WsBridge.h"
 #include "TestSupport.h"
+#include "WsBridge.h"
+#include "platform/core/BlockSerial.h"
+#include "platform/core/Errors.h"
+#include "platform/core/WsBlockSocket.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
-#include "platform/core/WsBlockSocket.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
@@ -200,8 +200,9 @@ struct Ser2net
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setStandardOutputFile(dir.filePath(QStringLiteral("ser2net.out")));
         endsWithThisProcess(process);
-        process.start(ser2net, {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
-                                dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"), configPath});
+        process.start(ser2net,
+                      {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
+                       dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"), configPath});
         if (!process.waitForStarted()) {
             error = process.errorString();
             return false;
@@ -374,7 +375,8 @@ void TestLink::exchange_data()
     // The bridge cuts the scan into messages of 1460 bytes: one reply all the same.
     QTest::newRow("ws") << Via::Ws << QStringList{};
     QTest::newRow("ws, Ctrl-Z tail") << Via::Ws << QStringList{QStringLiteral("--ctrlz-tail")};
-    QTest::newRow("ws, paced as 57600 baud") << Via::Ws << QStringList{QStringLiteral("--baud"), QStringLiteral("57600")};
+    QTest::newRow("ws, paced as 57600 baud")
+        << Via::Ws << QStringList{QStringLiteral("--baud"), QStringLiteral("57600")};
 }
 
 // The replies the program reads, framed as the robot frames them, on both transports.
@@ -476,10 +478,12 @@ void TestLink::exchangeThroughWsBridge()
     QCOMPARE(link.connect.SendCommand(QStringLiteral("testmode on")), QStringLiteral("testmode on\r\n"));
     QVERIFY(link.robot.TestMode);
     QCOMPARE(link.connect.SendCommand(QStringLiteral("GetLDSScan")), m_scanReply);
-    QVERIFY(link.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+    QVERIFY(
+        link.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
     QVERIFY(link.connect.Connected);
-    QCOMPARE(sim.waitForLoggedCommands(3), (QStringList{QStringLiteral("testmode on"), QStringLiteral("GetLDSScan"),
-                                                        QStringLiteral("GetVersion")}));
+    QCOMPARE(sim.waitForLoggedCommands(3),
+             (QStringList{QStringLiteral("testmode on"), QStringLiteral("GetLDSScan"),
+                          QStringLiteral("GetVersion")}));
     // The bridge takes the robot out of test mode when its client goes.
     link.connect.Disconnect();
     QCOMPARE(sim.waitForLoggedCommands(4).value(3), QStringLiteral("TestMode Off"));
@@ -519,7 +523,8 @@ void TestLink::wsBridgeKilledMidReply()
     QVERIFY2(again.start(sim.ptyDevice()), qPrintable(again.errorText()));
     link.connect.ConnectWebSocket(again.url());
     link.connect.Connected = true;
-    QVERIFY(link.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+    QVERIFY(
+        link.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
 }
 
 // What the simulator's bridge does as the real ones do: a second client takes the robot from the
@@ -536,7 +541,8 @@ void TestLink::wsOneClientAndAsciiOnly()
 
     Link second;
     second.open(sim, Via::Ws);
-    QVERIFY(second.connect.SendCommand(QStringLiteral("GetVersion")).startsWith(QStringLiteral("GetVersion\r\n")));
+    QVERIFY(second.connect.SendCommand(QStringLiteral("GetVersion"))
+                .startsWith(QStringLiteral("GetVersion\r\n")));
     QCOMPARE(sim.waitForLoggedCommands(4).value(2), QStringLiteral("TestMode Off"));
 
     // The first one finds its link gone: one error, then quiet.
@@ -581,9 +587,10 @@ void TestLink::framing_data()
         << QByteArrayList{"A\r\n\x1a\r\n\x1a", "B\r\n\x1a\r\n\x1a", "C\r\n\x1a\r\n\x1a"}
         << QStringList{QStringLiteral("A\r\n"), QStringLiteral("B\r\n"), QStringLiteral("C\r\n")};
     // A line of NULs is a line like any other; NULs without any end are no reply at all.
-    QTest::newRow("NUL bytes only, then Ctrl-Z")
-        << QByteArrayList{QByteArray(64, '\0') + '\x1a', "B\r\n\x1a"} << QStringList{QString(), QStringLiteral("B\r\n")};
-    QTest::newRow("NUL bytes only, never ended") << QByteArrayList{QByteArray(4096, '\0')} << QStringList{QString()};
+    QTest::newRow("NUL bytes only, then Ctrl-Z") << QByteArrayList{QByteArray(64, '\0') + '\x1a', "B\r\n\x1a"}
+                                                 << QStringList{QString(), QStringLiteral("B\r\n")};
+    QTest::newRow("NUL bytes only, never ended")
+        << QByteArrayList{QByteArray(4096, '\0')} << QStringList{QString()};
     // At full pty speed, well inside the deadline, as long as a reader looks at each byte once:
     // one that searches the unfinished line again for every piece misses it at 4 MB.
     for (const int megabytes : {1, 4}) {
@@ -599,7 +606,8 @@ void TestLink::framing()
     QFETCH(QByteArrayList, answers);
     QFETCH(QStringList, replies);
     // A reply that never ends runs into the deadline and closes the link.
-    const bool endless = QLatin1String(QTest::currentDataTag()) == QLatin1String("NUL bytes only, never ended");
+    const bool endless =
+        QLatin1String(QTest::currentDataTag()) == QLatin1String("NUL bytes only, never ended");
     // The long lines must fit the 1 s deadline at full pty speed, which takes a thousand 4 KB hops
     // through the kernel's pty worker: on cores a build also runs on, that worker waits for time
     // slices and the machine, not the reader, can miss the deadline. A long line gets three tries;
@@ -841,8 +849,8 @@ void TestLink::connectFailuresRaise()
         if (target.startsWith(QLatin1Char('/'))) {
             link.connect.ConnectSerial(target);
         } else if (target.startsWith(QLatin1String("ws://"))) {
-            link.connect.ConnectWebSocket(target.endsWith(QLatin1Char(':')) ? target + QString::number(freePort())
-                                                                           : target);
+            link.connect.ConnectWebSocket(
+                target.endsWith(QLatin1Char(':')) ? target + QString::number(freePort()) : target);
         } else {
             const QString host = target.section(QLatin1Char(':'), 0, 0);
             const QString port = target.section(QLatin1Char(':'), 1);
@@ -884,7 +892,8 @@ void TestLink::tcpCutReplyClosesAfterDeadline()
     const QString reply = link.connect.SendCommand(QStringLiteral("GetLDSScan"));
     const qint64 elapsed = timer.elapsed();
 
-    QVERIFY2(elapsed >= TRobotConnect::tcpDeadlineMs && elapsed <= TRobotConnect::tcpDeadlineMs + kLoadAllowanceMs,
+    QVERIFY2(elapsed >= TRobotConnect::tcpDeadlineMs &&
+                 elapsed <= TRobotConnect::tcpDeadlineMs + kLoadAllowanceMs,
              qPrintable(QString::number(elapsed)));
     QVERIFY(!link.connect.Connected);
     QVERIFY(!link.connect.Busy);
@@ -897,14 +906,16 @@ void TestLink::replyBounds_data()
 {
     QTest::addColumn<Via>("via");
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<bool>("flood");   // the answer written again and again, without end
+    QTest::addColumn<bool>("flood");      // the answer written again and again, without end
     QTest::addColumn<qsizetype>("lines"); // of the reply; -1: too long
 
     const qsizetype maxBytes = TRobotConnect::replyMaxBytes;
     const qsizetype maxLines = TRobotConnect::replyMaxLines;
     // A peer that never ends its reply: without a bound, memory grows until the deadline.
-    QTest::newRow("endless short lines, pty") << Via::Pty << QByteArray("0123456789\r\n") << true << qsizetype(-1);
-    QTest::newRow("endless short lines, tcp") << Via::Tcp << QByteArray("0123456789\r\n") << true << qsizetype(-1);
+    QTest::newRow("endless short lines, pty")
+        << Via::Pty << QByteArray("0123456789\r\n") << true << qsizetype(-1);
+    QTest::newRow("endless short lines, tcp")
+        << Via::Tcp << QByteArray("0123456789\r\n") << true << qsizetype(-1);
     QTest::newRow("endless line without a line end, tcp")
         << Via::Tcp << QByteArray(64 * 1024, 'x') << true << qsizetype(-1);
     QTest::newRow("endless NUL bytes, tcp") << Via::Tcp << QByteArray(4096, '\0') << true << qsizetype(-1);

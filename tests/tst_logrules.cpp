@@ -28,7 +28,8 @@ void TestLogRules::itemsOfReply_data()
     QTest::newRow("LF CR is two breaks") << QStringLiteral("a\n\rb\r\n") << QStringList{"a", "", "b"};
     // A line of megabytes would freeze the list: it is cut where a window cuts a line.
     const QString longest(Text::kShownLineMaxChars, QLatin1Char('x'));
-    QTest::newRow("a line as long as shown") << longest + QStringLiteral("\r\nb\r\n") << QStringList{longest, "b"};
+    QTest::newRow("a line as long as shown")
+        << longest + QStringLiteral("\r\nb\r\n") << QStringList{longest, "b"};
     QTest::newRow("one character longer: cut, with an ellipsis")
         << QStringLiteral("a\r\n") + longest + QStringLiteral("y\r\n")
         << QStringList{"a", longest + QChar(0x2026)};

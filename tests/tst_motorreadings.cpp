@@ -2,8 +2,8 @@
 // of both families, the texts beside the boxes and in the list of other lines, the warning
 // thresholds, the bars' values and the drive state line.
 #include "TestSupport.h"
-#include "rules/uMotorReadings.h"
 #include "robot/uMotorsReply.h"
+#include "rules/uMotorReadings.h"
 
 #include <QTest>
 

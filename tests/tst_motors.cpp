@@ -6,10 +6,10 @@
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uMotorReadings.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "rules/uMotorReadings.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QListWidget>
 #include <QRegularExpression>
@@ -320,7 +320,8 @@ void TestMotors::drivingMovesTheScan()
         QList<int> good;
         for (int a : {358, 359, 0, 1, 2}) {
             const ArrOfStr& slot = scanSlot(a);
-            if (slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0 && slot[1].toInt() < 0x4000)
+            if (slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0 &&
+                slot[1].toInt() < 0x4000)
                 good << slot[1].toInt();
         }
         std::sort(good.begin(), good.end());

@@ -74,7 +74,8 @@ void TestPersistence::firstStartKeepsDesignValues()
         const QString ini = program.readIni();
         QVERIFY2(ini.startsWith(QLatin1String("[MainForm]\ncbRepeatTime4_Text=OFF\n")), qPrintable(ini));
         QVERIFY(ini.contains(QLatin1String("\nchAutoDetectPort_Checked=1\n")));
-        QVERIFY(ini.contains(QStringLiteral("\nfrmMain_Width=604\nfrmMain_Height=%1\n").arg(580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight)));
+        QVERIFY(ini.contains(QStringLiteral("\nfrmMain_Width=604\nfrmMain_Height=%1\n")
+                                 .arg(580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight)));
         // Neither the log file name nor the console are kept.
         QVERIFY(!ini.contains(QLatin1String("edLogFileName"), Qt::CaseInsensitive));
         QVERIFY(!ini.contains(QLatin1String("memoConsole"), Qt::CaseInsensitive));
@@ -173,15 +174,20 @@ void TestPersistence::sizeTheScreenCannotShow_data()
     QTest::addColumn<QString>("height");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("centred");
-    QTest::newRow("2147483647 x 2147483647") << "2147483647" << "2147483647" << design << true;
-    QTest::newRow("width only too large") << "2147483647" << "450" << design << true;
-    QTest::newRow("height only too large") << "700" << "99999" << design << true;
+    QTest::newRow("2147483647 x 2147483647") << "2147483647"
+                                             << "2147483647" << design << true;
+    QTest::newRow("width only too large") << "2147483647"
+                                          << "450" << design << true;
+    QTest::newRow("height only too large") << "700"
+                                           << "99999" << design << true;
     QTest::newRow("one pixel wider than the screen")
         << QString::number(area.width() + 1) << "450" << design << true;
-    QTest::newRow("as large as the screen") << QString::number(area.width()) << QString::number(area.height())
-                                            << area.size() << false;
-    QTest::newRow("negative") << "-2147483648" << "-5" << QSize(600, 400) << false;
-    QTest::newRow("number too large for an int") << "99999999999" << "450" << QSize(600, 450) << false;
+    QTest::newRow("as large as the screen")
+        << QString::number(area.width()) << QString::number(area.height()) << area.size() << false;
+    QTest::newRow("negative") << "-2147483648"
+                              << "-5" << QSize(600, 400) << false;
+    QTest::newRow("number too large for an int") << "99999999999"
+                                                 << "450" << QSize(600, 450) << false;
 }
 
 // Whatever the file says, the program starts with a window the screen can show; one that would
@@ -193,7 +199,8 @@ void TestPersistence::sizeTheScreenCannotShow()
     QFETCH(QSize, size);
     QFETCH(bool, centred);
     ProgramFixture program(
-        QStringLiteral("[MainForm]\nfrmMain_Width=%1\nfrmMain_Height=%2\nedCmd4_Text=kept\n").arg(width, height));
+        QStringLiteral("[MainForm]\nfrmMain_Width=%1\nfrmMain_Height=%2\nedCmd4_Text=kept\n")
+            .arg(width, height));
     program.start();
     const QRect area = frmMain->screen()->availableGeometry();
     QVERIFY(frmMain->isVisible());

@@ -2,21 +2,21 @@
 // the selected rows beside the main window, each refresh adds a point (the battery voltage falls
 // while the vacuum runs), the plot breaks while another page shows, "Add to plot" adds a row to
 // the plot in front, its CSV holds what was plotted; and "Save sensors..." writes the grid.
-#include "platform/widgets/Dialogs.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "WindowHelpers.h"
+#include "platform/widgets/Dialogs.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 #include "ui/uFrmPlot.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QClipboard>
 #include <QMenu>
-#include <QScreen>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -213,8 +213,8 @@ void TestPlot::voltageFallsWhileVacuumRuns()
     QCOMPARE(lines.size(), refreshes + 2); // the last line end leaves an empty piece
     QCOMPARE(lines.first(), QByteArray("time,seconds,BatteryVoltageInmV"));
     QVERIFY(lines.last().isEmpty());
-    const QRegularExpression row(QStringLiteral(
-        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}[+-][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9]{3},[0-9]+$"));
+    const QRegularExpression row(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-"
+                                                "9]{3}[+-][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9]{3},[0-9]+$"));
     for (int i = 0; i < refreshes; ++i) {
         const QString line = QString::fromLatin1(lines.at(i + 1));
         QVERIFY2(row.match(line).hasMatch(), qPrintable(line));
@@ -307,10 +307,11 @@ void TestPlot::addToPlotAndSaveTwoRows()
     const SensorPlot::Point& a = plot->trace(1).points().front();
     QCOMPARE(v.seconds, a.seconds);
     const QString time = SensorPlot::isoTime(SensorPlot::clockTimeOf(plot->openedAt(), v.seconds));
-    QCOMPARE(QString::fromLatin1(lines.at(1)), QStringLiteral("%1,%2,%3,%4")
-                                                   .arg(time, QString::number(v.seconds, 'f', 3).replace(u',', u'.'))
-                                                   .arg(qint64(v.value))
-                                                   .arg(qint64(a.value)));
+    QCOMPARE(QString::fromLatin1(lines.at(1)),
+             QStringLiteral("%1,%2,%3,%4")
+                 .arg(time, QString::number(v.seconds, 'f', 3).replace(u',', u'.'))
+                 .arg(qint64(v.value))
+                 .arg(qint64(a.value)));
 
     // A plot full of rows takes no more and says so.
     grid()->clearSelection();
@@ -353,7 +354,8 @@ void TestPlot::saveSensorsSnapshot()
         QCOMPARE(QString::fromUtf8(fields.at(1)), sensorCell(r, 1));
         // Every row came from the last refresh.
         const QDateTime at = QDateTime::fromString(QString::fromLatin1(fields.at(2)), Qt::ISODateWithMs);
-        QVERIFY2(at.isValid() && at >= before.addMSecs(-1) && at <= after.addMSecs(1), fields.at(2).constData());
+        QVERIFY2(at.isValid() && at >= before.addMSecs(-1) && at <= after.addMSecs(1),
+                 fields.at(2).constData());
     }
     // The simulator's own values, as its battery reports them.
     QVERIFY(lines.contains("FuelPercent," + sensorCell(rowOf(QStringLiteral("FuelPercent")), 1).toLatin1() +
@@ -364,8 +366,8 @@ void TestPlot::saveSensorsSnapshot()
     program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("missing/snapshot.csv"));
     ModuleMain->mnSaveSensors->trigger();
     QCOMPARE(program.errors.size(), 1);
-    QVERIFY2(program.errors.first().startsWith(QStringLiteral("Cannot write the sensor list \"%1\"")
-                                                   .arg(program.saveFileName)),
+    QVERIFY2(program.errors.first().startsWith(
+                 QStringLiteral("Cannot write the sensor list \"%1\"").arg(program.saveFileName)),
              qPrintable(program.errors.first()));
     QVERIFY(!QFile::exists(program.saveFileName));
 }

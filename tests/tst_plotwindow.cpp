@@ -131,7 +131,8 @@ bool TestPlotWindow::colourNear(const QImage& img, QPointF at, const QColor& col
             const QColor c = img.pixelColor(p);
             // Antialiased: near the colour, not equal to it.
             if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                    std::abs(c.blue() - colour.blue()) < 90)
+                    std::abs(c.blue() - colour.blue()) <
+                90)
                 return true;
         }
     }
@@ -194,9 +195,7 @@ void TestPlotWindow::saveCsvThroughDialog()
     QCOMPARE(m_saveRequests, (QStringList{"CSV|*.csv|ALL|*.*", "BatteryVoltageInmV.csv"}));
     QFile f(chosen + QStringLiteral(".csv"));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const auto timeAt = [&](int ms) {
-        return SensorPlot::isoTime(plot.openedAt().addMSecs(ms)).toLatin1();
-    };
+    const auto timeAt = [&](int ms) { return SensorPlot::isoTime(plot.openedAt().addMSecs(ms)).toLatin1(); };
     QCOMPARE(f.readAll(), "time,seconds,BatteryVoltageInmV\n" + timeAt(0) + ",0.000,16348\n" + timeAt(510) +
                               ",0.510,16.03\n");
 
@@ -249,8 +248,9 @@ void TestPlotWindow::savePictureThroughDialog()
     const QStringList labels = static_cast<QCategoryAxis*>(plot.axisX())->categoriesLabels();
     QVERIFY(!labels.isEmpty());
     for (const QString& label : labels)
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$")).match(label).hasMatch(),
-                 qPrintable(label));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$")).match(label).hasMatch(),
+            qPrintable(label));
 }
 
 void TestPlotWindow::cancelledDialogWritesNothing()
@@ -288,8 +288,9 @@ void TestPlotWindow::twoUnitsTwoAxes()
 
     // Each line on its own axis: the voltage near 16,000, the current near -200.
     for (int i = 0; i <= 40; ++i) {
-        QVERIFY(plot.addRefreshAt(i * 0.5, NameValueList(QStringList{QStringLiteral("BatteryVoltageInmV=%1").arg(16300 - i),
-                                                          QStringLiteral("CurrentInmA=%1").arg(-240 + i)})));
+        QVERIFY(plot.addRefreshAt(
+            i * 0.5, NameValueList(QStringList{QStringLiteral("BatteryVoltageInmV=%1").arg(16300 - i),
+                                               QStringLiteral("CurrentInmA=%1").arg(-240 + i)})));
     }
     QVERIFY(axes.at(0)->min() <= 16260 && axes.at(0)->max() >= 16300 && axes.at(0)->min() > 10000);
     QVERIFY(axes.at(1)->min() <= -240 && axes.at(1)->max() >= -200 && axes.at(1)->max() < 0);
@@ -396,8 +397,11 @@ void TestPlotWindow::placedBesideMainWindow()
         plot->show();
         QVERIFY(QTest::qWaitForWindowExposed(plot));
         const QRect frame = plot->frameGeometry();
-        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
-                                                        .arg(frame.width()).arg(frame.height())));
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
         QCOMPARE(plot->screen(), main.screen());
         QCOMPARE(plot->size(), QSize(720, 420));
         frames << frame;

@@ -1,7 +1,7 @@
 // The PO reader and the language rules: real PO files on disk, the code of a name or a typed
 // text, the fall-backs of the empty code, the search places, and the version block.
-#include "platform/core/PoFile.h"
 #include "SpecialFiles.h"
+#include "platform/core/PoFile.h"
 #include "rules/uLanguage.h"
 #include "rules/uVersionInfo.h"
 
@@ -24,25 +24,24 @@ void writeFile(const QString& path, const QByteArray& body)
 
 QByteArray sample()
 {
-    return QByteArray(kHeader) +
-           "#: tfrmmain.lbrobottime2.caption\n"
-           "msgctxt \"tfrmmain.lbrobottime2.caption\"\n"
-           "msgid \"Robot Time:\"\n"
-           "msgstr \"Roboterzeit:\"\n\n"
-           "#: TFRMMAIN:BUTTON4:CAPTION\n"
-           "msgid \"Connect\"\n"
-           "msgstr \"Verbinden\"\n\n"
-           "#: tfrmmain.chtestmode.caption\n"
-           "#, fuzzy\n"
-           "msgid \"Test mode enabled\"\n"
-           "msgstr \"Testmodus aus\"\n\n"
-           "#: tfrmmain.label1.caption\n"
-           "msgid \"Language:\"\n"
-           "msgstr \"\"\n\n"
-           "msgid \"in seconds\"\n"
-           "msgstr \"in Sekunden\"\n\n"
-           "#~ msgid \"Old\"\n"
-           "#~ msgstr \"Alt\"\n";
+    return QByteArray(kHeader) + "#: tfrmmain.lbrobottime2.caption\n"
+                                 "msgctxt \"tfrmmain.lbrobottime2.caption\"\n"
+                                 "msgid \"Robot Time:\"\n"
+                                 "msgstr \"Roboterzeit:\"\n\n"
+                                 "#: TFRMMAIN:BUTTON4:CAPTION\n"
+                                 "msgid \"Connect\"\n"
+                                 "msgstr \"Verbinden\"\n\n"
+                                 "#: tfrmmain.chtestmode.caption\n"
+                                 "#, fuzzy\n"
+                                 "msgid \"Test mode enabled\"\n"
+                                 "msgstr \"Testmodus aus\"\n\n"
+                                 "#: tfrmmain.label1.caption\n"
+                                 "msgid \"Language:\"\n"
+                                 "msgstr \"\"\n\n"
+                                 "msgid \"in seconds\"\n"
+                                 "msgstr \"in Sekunden\"\n\n"
+                                 "#~ msgid \"Old\"\n"
+                                 "#~ msgstr \"Alt\"\n";
 }
 
 Language::Environment envOf(QHash<QString, QString> vars)
@@ -78,15 +77,18 @@ void TestPoFile::lookups_data()
     QTest::addColumn<QString>("msgid");
     QTest::addColumn<QString>("expected");
     QTest::newRow("by identifier") << "TfrmMain.lbRobotTime2.Caption" << QString() << "Roboterzeit:";
-    QTest::newRow("colons count as dots, case ignored") << "tfrmmain.Button4.caption" << QString() << "Verbinden";
+    QTest::newRow("colons count as dots, case ignored")
+        << "tfrmmain.Button4.caption" << QString() << "Verbinden";
     QTest::newRow("identifier with colons") << "TfrmMain:Button4:Caption" << QString() << "Verbinden";
     QTest::newRow("fuzzy entry unused") << "TfrmMain.chTestMode.Caption" << QString() << QString();
     QTest::newRow("untranslated entry unused") << "TfrmMain.Label1.Caption" << QString() << QString();
     QTest::newRow("no such identifier") << "TfrmMain.Nothing.Caption" << QString() << QString();
-    QTest::newRow("by msgid") << QString() << "in seconds" << "in Sekunden";
+    QTest::newRow("by msgid") << QString() << "in seconds"
+                              << "in Sekunden";
     QTest::newRow("fuzzy msgid unused") << QString() << "Test mode enabled" << QString();
     QTest::newRow("obsolete msgid unused") << QString() << "Old" << QString();
-    QTest::newRow("msgid of a window text") << QString() << "Connect" << "Verbinden";
+    QTest::newRow("msgid of a window text") << QString() << "Connect"
+                                            << "Verbinden";
 }
 
 void TestPoFile::lookups()
@@ -116,8 +118,9 @@ void TestPoFile::unreadableFiles_data()
     QTest::newRow("not PO at all") << QByteArray("\x01\x02garbage {{{\n\"") << true;
     QTest::newRow("unterminated string") << QByteArray(kHeader) + "msgid \"Connect\nmsgstr \"x\"\n" << true;
     QTest::newRow("msgid without msgstr") << QByteArray(kHeader) + "#: a.b\nmsgid \"Connect\"\n" << true;
-    QTest::newRow("duplicate entries") << QByteArray(kHeader) + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n"
-                                       << true;
+    QTest::newRow("duplicate entries")
+        << QByteArray(kHeader) + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n"
+        << true;
     QTest::newRow("a directory") << QByteArray() << true;
 }
 
@@ -192,15 +195,24 @@ void TestPoFile::codeOfName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
-    QTest::newRow("program file") << "Quorvel.ru.po" << "ru";
-    QTest::newRow("platform file") << "lclstrconsts.ru.po" << "ru";
-    QTest::newRow("German") << "Quorvel.de.po" << "de";
-    QTest::newRow("one letter") << "d" << "d";
-    QTest::newRow("two letters") << "de" << "de";
-    QTest::newRow("four letters") << "abcd" << "ab";
-    QTest::newRow("five letters") << "abcde" << "ab";
-    QTest::newRow("six letters") << "abcdef" << "bc";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("program file") << "Quorvel.ru.po"
+                                  << "ru";
+    QTest::newRow("platform file") << "lclstrconsts.ru.po"
+                                   << "ru";
+    QTest::newRow("German") << "Quorvel.de.po"
+                            << "de";
+    QTest::newRow("one letter") << "d"
+                                << "d";
+    QTest::newRow("two letters") << "de"
+                                 << "de";
+    QTest::newRow("four letters") << "abcd"
+                                  << "ab";
+    QTest::newRow("five letters") << "abcde"
+                                  << "ab";
+    QTest::newRow("six letters") << "abcdef"
+                                 << "bc";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestPoFile::codeOfName()
@@ -219,18 +231,50 @@ void TestPoFile::effectiveCode_data()
     QTest::addColumn<QString>("lcMessages");
     QTest::addColumn<QString>("expected");
     const QStringList none;
-    QTest::newRow("code given") << "de" << QStringList{"--lang", "ru"} << "fr" << "" << "" << "de";
-    QTest::newRow("command line --lang") << "" << QStringList{"--lang", "ru"} << "fr" << "" << "" << "ru";
-    QTest::newRow("command line -l") << "" << QStringList{"-l", "de"} << "" << "" << "" << "de";
-    QTest::newRow("last pair wins") << "" << QStringList{"--LANG", "ru", "x", "-l", "de"} << "" << "" << "" << "de";
-    QTest::newRow("option without value") << "" << QStringList{"-l", "de", "--lang"} << "fr" << "" << "" << "de";
-    QTest::newRow("only a dangling option") << "" << QStringList{"--lang"} << "fr_FR.UTF-8" << "" << ""
+    QTest::newRow("code given") << "de" << QStringList{"--lang", "ru"} << "fr"
+                                << ""
+                                << ""
+                                << "de";
+    QTest::newRow("command line --lang") << "" << QStringList{"--lang", "ru"} << "fr"
+                                         << ""
+                                         << ""
+                                         << "ru";
+    QTest::newRow("command line -l") << "" << QStringList{"-l", "de"} << ""
+                                     << ""
+                                     << ""
+                                     << "de";
+    QTest::newRow("last pair wins") << "" << QStringList{"--LANG", "ru", "x", "-l", "de"} << ""
+                                    << ""
+                                    << ""
+                                    << "de";
+    QTest::newRow("option without value") << "" << QStringList{"-l", "de", "--lang"} << "fr"
+                                          << ""
+                                          << ""
+                                          << "de";
+    QTest::newRow("only a dangling option") << "" << QStringList{"--lang"} << "fr_FR.UTF-8"
+                                            << ""
+                                            << ""
                                             << "fr_FR.UTF-8";
-    QTest::newRow("other spelling ignored") << "" << QStringList{"--Lang", "de"} << "ru" << "" << "" << "ru";
-    QTest::newRow("LANG") << "" << none << "ru_RU.UTF-8" << "de" << "" << "ru_RU.UTF-8";
-    QTest::newRow("LC_ALL") << "" << none << "" << "de_AT" << "ru" << "de_AT";
-    QTest::newRow("LC_MESSAGES") << "" << none << "" << "" << "ru" << "ru";
-    QTest::newRow("nothing") << "" << none << "" << "" << "" << "";
+    QTest::newRow("other spelling ignored") << "" << QStringList{"--Lang", "de"} << "ru"
+                                            << ""
+                                            << ""
+                                            << "ru";
+    QTest::newRow("LANG") << "" << none << "ru_RU.UTF-8"
+                          << "de"
+                          << ""
+                          << "ru_RU.UTF-8";
+    QTest::newRow("LC_ALL") << "" << none << ""
+                            << "de_AT"
+                            << "ru"
+                            << "de_AT";
+    QTest::newRow("LC_MESSAGES") << "" << none << ""
+                                 << ""
+                                 << "ru"
+                                 << "ru";
+    QTest::newRow("nothing") << "" << none << ""
+                             << ""
+                             << ""
+                             << "";
 }
 
 void TestPoFile::effectiveCode()
@@ -241,7 +285,8 @@ void TestPoFile::effectiveCode()
     QFETCH(QString, lcAll);
     QFETCH(QString, lcMessages);
     QFETCH(QString, expected);
-    const auto env = envOf({{"LANG", lang}, {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LC_CTYPE", "xx"}});
+    const auto env =
+        envOf({{"LANG", lang}, {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LC_CTYPE", "xx"}});
     QCOMPARE(Language::effectiveCode(code, args, env), expected);
     QCOMPARE(Language::startupCode(envOf({{"LC_CTYPE", "de_DE.UTF-8"}})), QStringLiteral("de"));
     QCOMPARE(Language::startupCode(envOf({})), QString());
@@ -255,11 +300,13 @@ void TestPoFile::searchPlaces()
     QVERIFY(files.contains("/opt/q/ru_RU.UTF-8/Quorvel.po"));
     QVERIFY(files.contains("/opt/q/languages/ru/Quorvel.po"));
     QVERIFY(files.contains("/usr/share/locale/ru/LC_MESSAGES/Quorvel.po"));
-    QVERIFY(files.indexOf("/opt/q/languages/ru/Quorvel.po") < files.indexOf("/opt/q/languages/Quorvel.ru.po"));
+    QVERIFY(files.indexOf("/opt/q/languages/ru/Quorvel.po") <
+            files.indexOf("/opt/q/languages/Quorvel.ru.po"));
     QCOMPARE(Language::candidateFiles(QStringLiteral("de"), "/opt/q", "Quorvel").last(),
              QStringLiteral("/opt/q/languages/Quorvel.de.po"));
     // A code from outside never leaves the search places.
-    for (const QString& bad : {QStringLiteral(".."), QStringLiteral("../../etc"), QStringLiteral("a/b"), QString()})
+    for (const QString& bad :
+         {QStringLiteral(".."), QStringLiteral("../../etc"), QStringLiteral("a/b"), QString()})
         QVERIFY2(Language::candidateFiles(bad, "/opt/q", "Quorvel").isEmpty(), qPrintable(bad));
     // Nor does the language part of one: ".._x" is cut to "..", "._x" to ".".
     for (const QString& dots : {QStringLiteral(".._x"), QStringLiteral("._x.UTF-8")}) {

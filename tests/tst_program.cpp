@@ -2,10 +2,10 @@
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QtTest>
 
@@ -297,9 +297,8 @@ void TestProgram::programBinaryClosesOnSignal()
     program.start(QStringLiteral(QUORVEL_PROGRAM_PATH), {});
     QVERIFY(program.waitForStarted());
     // Sent before the handler is in place, the signal would end the program the default way.
-    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signalNumber) ||
-                                 program.state() == QProcess::NotRunning,
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        catches(program.processId(), signalNumber) || program.state() == QProcess::NotRunning, 30000);
     QCOMPARE(program.state(), QProcess::Running);
     QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
     QVERIFY(program.waitForFinished(30000));
@@ -308,10 +307,11 @@ void TestProgram::programBinaryClosesOnSignal()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
     // The design size: the pages', the scanner page's lines and the status bar's.
-    const QByteArray expected = "; mine\n[MainForm]\nfrmMain_Width=604\nfrmMain_Height=" +
-                                QByteArray::number(580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight) + "\nedCmd5_Text=kept\n";
-    QVERIFY2(saved.startsWith(expected),
-             saved.constData());
+    const QByteArray expected =
+        "; mine\n[MainForm]\nfrmMain_Width=604\nfrmMain_Height=" +
+        QByteArray::number(580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight) +
+        "\nedCmd5_Text=kept\n";
+    QVERIFY2(saved.startsWith(expected), saved.constData());
 }
 
 void TestProgram::testModeActionTogglesBothBoxes()
@@ -366,7 +366,8 @@ void TestProgram::minimumSize_data()
     QTest::addColumn<QString>("ini");
     QTest::addColumn<QSize>("size");
     // The design size, the scanner page's lines and the status bar under the pages.
-    QTest::newRow("first start") << QString() << QSize(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight);
+    QTest::newRow("first start") << QString()
+                                 << QSize(604, 580 + TfrmMain::kStatusBarHeight + TfrmMain::kScanInfoHeight);
     QTest::newRow("too small") << "[MainForm]\nfrmMain_Width=500\nfrmMain_Height=250\n" << QSize(600, 400);
     QTest::newRow("kept") << "[MainForm]\nfrmMain_Width=700\nfrmMain_Height=350\n" << QSize(700, 350);
     QTest::newRow("height 300 stays") << "[MainForm]\nfrmMain_Width=650\nfrmMain_Height=300\n"

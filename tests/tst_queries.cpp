@@ -431,7 +431,9 @@ void TestQueries::commandTexts_data()
             return QString();
         });
     };
-    const auto get = [](QString (TRobotNeato::*op)()) { return RobotCall([op](TRobotNeato& r) { return (r.*op)(); }); };
+    const auto get = [](QString (TRobotNeato::*op)()) {
+        return RobotCall([op](TRobotNeato& r) { return (r.*op)(); });
+    };
     const auto call = [](std::function<void(TRobotNeato&)> op) {
         return RobotCall([op](TRobotNeato& r) {
             op(r);
@@ -444,23 +446,24 @@ void TestQueries::commandTexts_data()
     QTest::newRow("GetSchedule") << get(&TRobotNeato::GetSchedule) << "GetSchedule" << true;
     QTest::newRow("GetLifeStatLog") << get(&TRobotNeato::GetLifeStatLog) << "GetLifeStatLog" << true;
     QTest::newRow("GetMotors") << call([](TRobotNeato& r) { r.GetMotors(); }) << "GetMotors" << false;
-    QTest::newRow("SetLDSRotation on") << setBool(&TRobotNeato::SetLDSRotation, true) << "SetLDSRotation on"
-                                       << false;
-    QTest::newRow("SetLDSRotation off") << setBool(&TRobotNeato::SetLDSRotation, false)
-                                        << "SetLDSRotation off" << false;
+    QTest::newRow("SetLDSRotation on")
+        << setBool(&TRobotNeato::SetLDSRotation, true) << "SetLDSRotation on" << false;
+    QTest::newRow("SetLDSRotation off")
+        << setBool(&TRobotNeato::SetLDSRotation, false) << "SetLDSRotation off" << false;
     // 2026-12-20 is a Sunday, the robot's day 0.
     QTest::newRow("SetTime") << call([](TRobotNeato& r) {
         r.SetTime(QDateTime(QDate(2026, 12, 20), QTime(7, 5, 9)));
-    }) << "SetTime Day 0 Hour 7 Min 5 Sec 9" << false;
+    }) << "SetTime Day 0 Hour 7 Min 5 Sec 9"
+                             << false;
     QTest::newRow("SetFuelGauge 90") << setInt(&TRobotNeato::SetFuelGauge, 90) << "SetFuelGauge 90" << false;
-    QTest::newRow("SetFuelGauge 100") << setInt(&TRobotNeato::SetFuelGauge, 100) << "SetFuelGauge 100" << false;
+    QTest::newRow("SetFuelGauge 100")
+        << setInt(&TRobotNeato::SetFuelGauge, 100) << "SetFuelGauge 100" << false;
     QTest::newRow("SetSchedule ON") << setBool(&TRobotNeato::SetScheduleEnabled, true) << "SetSchedule ON"
                                     << false;
     QTest::newRow("SetSchedule OFF") << setBool(&TRobotNeato::SetScheduleEnabled, false) << "SetSchedule OFF"
                                      << false;
-    QTest::newRow("SetSchedule day, a time")
-        << call([](TRobotNeato& r) { r.SetScheduleDay(1, QTime(8, 5)); })
-        << "SetSchedule Day 1 Hour 8 Min 5 House" << false;
+    QTest::newRow("SetSchedule day, a time") << call([](TRobotNeato& r) { r.SetScheduleDay(1, QTime(8, 5)); })
+                                             << "SetSchedule Day 1 Hour 8 Min 5 House" << false;
     QTest::newRow("SetSchedule day, midnight")
         << call([](TRobotNeato& r) { r.SetScheduleDay(6, QTime(0, 0)); })
         << "SetSchedule Day 6 Hour 0 Min 0 House" << false;
@@ -468,20 +471,24 @@ void TestQueries::commandTexts_data()
                                            << "SetSchedule Day 3 Hour 12 Min 00 None" << false;
     QTest::newRow("left wheel only") << set(&TRobotNeato::SetMotorLeftWheelOnly)
                                      << "SetMotor RWheelDisable LWheelEnable" << false;
-    QTest::newRow("right wheel only") << set(&TRobotNeato::SetMotorRightWheelOnly)
-                                      << "SetMotor RWheelEnable LWheelDisable" << false;
+    QTest::newRow("right wheel only")
+        << set(&TRobotNeato::SetMotorRightWheelOnly) << "SetMotor RWheelEnable LWheelDisable" << false;
     QTest::newRow("left wheel off") << set(&TRobotNeato::SetMotorLeftWheelDisable) << "SetMotor LWheelDisable"
                                     << false;
-    QTest::newRow("right wheel off") << set(&TRobotNeato::SetMotorRightWheelDisable) << "SetMotor RWheelDisable"
-                                     << false;
-    QTest::newRow("wheels on") << set(&TRobotNeato::SetMotorWheelsEnable) << "SetMotor RWheelEnable LWheelEnable"
-                               << false;
+    QTest::newRow("right wheel off") << set(&TRobotNeato::SetMotorRightWheelDisable)
+                                     << "SetMotor RWheelDisable" << false;
+    QTest::newRow("wheels on") << set(&TRobotNeato::SetMotorWheelsEnable)
+                               << "SetMotor RWheelEnable LWheelEnable" << false;
     QTest::newRow("wheels off") << set(&TRobotNeato::SetMotorWheelsDisable)
                                 << "SetMotor LWheelDisable RWheelDisable" << false;
-    QTest::newRow("wheels distance") << call([](TRobotNeato& r) { r.SetMotorWheelsDistance(-2500, 2500, 100); })
-                                     << "SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100" << false;
-    QTest::newRow("brush on") << setBool(&TRobotNeato::SetMotorBrush, true) << "SetMotor BrushEnable" << false;
-    QTest::newRow("brush off") << setBool(&TRobotNeato::SetMotorBrush, false) << "SetMotor BrushDisable" << false;
+    QTest::newRow("wheels distance") << call([](TRobotNeato& r) {
+        r.SetMotorWheelsDistance(-2500, 2500, 100);
+    }) << "SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100"
+                                     << false;
+    QTest::newRow("brush on") << setBool(&TRobotNeato::SetMotorBrush, true) << "SetMotor BrushEnable"
+                              << false;
+    QTest::newRow("brush off") << setBool(&TRobotNeato::SetMotorBrush, false) << "SetMotor BrushDisable"
+                               << false;
     QTest::newRow("brush RPM") << setInt(&TRobotNeato::SetMotorBrushRPM, 250) << "SetMotor Brush RPM 250"
                                << false;
     QTest::newRow("side brush on") << setBool(&TRobotNeato::SetMotorSideBrush, true) << "SetMotor SideBrushOn"
@@ -489,7 +496,8 @@ void TestQueries::commandTexts_data()
     QTest::newRow("side brush off") << setBool(&TRobotNeato::SetMotorSideBrush, false)
                                     << "SetMotor SideBrushOff" << false;
     QTest::newRow("vacuum on") << setBool(&TRobotNeato::SetMotorVacuum, true) << "SetMotor VacuumOn" << false;
-    QTest::newRow("vacuum off") << setBool(&TRobotNeato::SetMotorVacuum, false) << "SetMotor VacuumOff" << false;
+    QTest::newRow("vacuum off") << setBool(&TRobotNeato::SetMotorVacuum, false) << "SetMotor VacuumOff"
+                                << false;
 }
 
 void TestQueries::commandTexts()

@@ -6,11 +6,11 @@
 #include "PageSession.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
+#include "rules/uScanMeasure.h"
 #include "ui/scanner/uScanView.h"
 #include "ui/scanner/uSpectreStrip.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "rules/uScanMeasure.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -7,10 +7,10 @@
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -52,11 +52,11 @@ int measuredSlots()
 // "Save scan..." into the program's folder; the file's lines.
 QStringList savedScan(ProgramFixture& program)
 {
-    program.saveFileName = QDir(program.folder()).filePath(QStringLiteral("scan-%1.csv").arg(program.saveRequests.size()));
+    program.saveFileName =
+        QDir(program.folder()).filePath(QStringLiteral("scan-%1.csv").arg(program.saveRequests.size()));
     ModuleMain->mnSaveScan->trigger();
     return QString::fromLatin1(readFile(program.saveFileName)).split(QStringLiteral("\r\n"));
 }
-
 
 QColor at(const QImage& image, int x, int y)
 {
@@ -75,7 +75,6 @@ QPoint columnPoint(int a, bool top)
     const int h = frmMain->ui.paintSpectre->height();
     return QPoint(int((a + 0.5) * step), top ? h / 4 : h * 3 / 4);
 }
-
 
 } // namespace
 
@@ -113,7 +112,8 @@ void TestScanner::switchingRotation_data()
     QTest::newRow("not in test mode, Yes")
         << true << false << true << QStringList{"TestMode On", "SetLDSRotation on"} << true;
     QTest::newRow("not in test mode, Cancel") << true << false << false << QStringList{} << false;
-    QTest::newRow("not connected, Yes: flips, sends nothing") << false << false << true << QStringList{} << true;
+    QTest::newRow("not connected, Yes: flips, sends nothing")
+        << false << false << true << QStringList{} << true;
     QTest::newRow("not connected, Cancel") << false << false << false << QStringList{} << false;
 }
 
@@ -264,7 +264,7 @@ void TestScanner::stripColumns()
     QCOMPARE(column(30, true), kMaroon);
     QCOMPARE(column(30, false), kMaroon);
     QCOMPARE(column(300, false), kMaroon);
-    QCOMPARE(column(250, false), kBlack); // 0x8000 and more: beyond 6 m, not visible
+    QCOMPARE(column(250, false), kBlack);            // 0x8000 and more: beyond 6 m, not visible
     QCOMPARE(column(200, false), QColor(0, 239, 0)); // weak echo: by its 500 mm
     QCOMPARE(column(200, true), QColor(0, 0, 5));
     // At its design width the strip has no tick pixels.
@@ -359,7 +359,8 @@ void TestScanner::blankedOnResizeAndOnEnteringThePage()
     PageSession s;
     QVERIFY(s.start(false, 2));
     ModuleMain->ShowScan(kReply);
-    int cx = frmMain->ui.imgScan->ScanPicture().width() / 2, cy = frmMain->ui.imgScan->ScanPicture().height() / 2;
+    int cx = frmMain->ui.imgScan->ScanPicture().width() / 2,
+        cy = frmMain->ui.imgScan->ScanPicture().height() / 2;
     QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 8, cy - 8), kGreen);
 
     frmMain->resize(frmMain->width() + 40, frmMain->height() + 30);
@@ -388,8 +389,8 @@ void TestScanner::weakEchoesOfARealScan()
     QVERIFY(s.start(false, 2));
     // A real robot's scan: at 31 and 37 degrees 16758 (0x4000 + 374 mm) among neighbours at 370
     // to 373 mm, the near wall.
-    const QString reply =
-        fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
+    const QString reply = fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                                       QStringLiteral("GetLDSScan"));
     ModuleMain->ShowScan(reply);
     const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     const int cx = pic.width() / 2, cy = pic.height() / 2;
@@ -466,7 +467,8 @@ void TestScanner::savesPictureAndScan()
     ModuleMain->mnSavePicture->trigger();
     const QImage saved(s.program.saveFileName);
     QCOMPARE(saved.size(), frmMain->ui.imgScan->ScanPicture().size());
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), frmMain->ui.imgScan->ScanPicture().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             frmMain->ui.imgScan->ScanPicture().convertToFormat(QImage::Format_RGB32));
 
     s.program.saveFileName = QDir(s.program.folder()).filePath(QStringLiteral("room.csv"));
     ModuleMain->mnSaveScan->trigger();
@@ -547,7 +549,6 @@ void TestScanner::scanResumesAfterReconnecting()
     ModuleMain->TimerScanTimer();
     QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
 }
-
 
 void TestScanner::slowLinkStretchesTheScans()
 {

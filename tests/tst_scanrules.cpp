@@ -151,7 +151,8 @@ void TestScanRules::lines()
 
 void TestScanRules::realReplyKeepsEveryAngle()
 {
-    QFile f(QStringLiteral(QUORVEL_FIXTURES "/robot-replies/GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"));
+    QFile f(QStringLiteral(QUORVEL_FIXTURES
+                           "/robot-replies/GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     f.readLine(); // the provenance line
     const QString reply = QString::fromLatin1(f.readAll());
@@ -174,8 +175,8 @@ void TestScanRules::realReplyWeakEchoesAreNear()
     // In this real scan the flagged rows sit among plain ones: 31 and 37 degrees read 16758
     // (0x4000 + 374 mm) on both sides of 370 to 373 mm; every flagged row is a weak echo at a
     // distance the scanner can see, and none lies beyond 0x7FFF.
-    const QString reply =
-        fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"), QStringLiteral("GetLDSScan"));
+    const QString reply = fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                                       QStringLiteral("GetLDSScan"));
     std::array<std::optional<Row>, kAngles> rows;
     int weak = 0;
     for (const QString& line : Explode(QStringLiteral("\r\n"), reply, false)) {
@@ -325,8 +326,8 @@ void TestScanRules::csvHasTheRobotsLayout()
     scan[0] = readLine(QStringLiteral("0,3686,17,0"));
     scan[359] = readLine(QStringLiteral("359,0,0,8035"));
     QCOMPARE(csvOf(scan), QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"
-                                          "0,3686,17,0\r\n"
-                                          "359,0,0,8035\r\n"));
+                                         "0,3686,17,0\r\n"
+                                         "359,0,0,8035\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestScanRules)

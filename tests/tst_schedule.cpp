@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QtTest>
 

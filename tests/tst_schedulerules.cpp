@@ -34,9 +34,10 @@ void TestScheduleRules::readSchedule_data()
     QTest::addColumn<Switch>("state");
     QTest::addColumn<QStringList>("days");
 
-    QTest::newRow("enabled") << crlfLines({"GetSchedule", "Schedule is Enabled", "Mon 9:05 H"}) << Switch::Enabled
-                             << QStringList{"Mon=9:05"};
-    QTest::newRow("disable without d") << crlfLines({"Schedule is Disable"}) << Switch::Disabled << QStringList{};
+    QTest::newRow("enabled") << crlfLines({"GetSchedule", "Schedule is Enabled", "Mon 9:05 H"})
+                             << Switch::Enabled << QStringList{"Mon=9:05"};
+    QTest::newRow("disable without d")
+        << crlfLines({"Schedule is Disable"}) << Switch::Disabled << QStringList{};
     QTest::newRow("both: disabled wins")
         << crlfLines({"Schedule is Enabled", "Schedule is Disabled"}) << Switch::Disabled << QStringList{};
     QTest::newRow("neither") << crlfLines({"GetSchedule", "Sun 10:30 H"}) << Switch::Neither

@@ -153,9 +153,9 @@ void TestSensorPlot::csvOfTwoLines()
     amps.add(0.25, -238.5);
     volts.add(0.75, 16340);
     amps.add(1.25, -240); // added to the plot later or a text without a number before: a gap
-    const QByteArray out = SensorPlot::csv(opened().toOffsetFromUtc(-5 * 3600 - 1800),
-                                           {{QStringLiteral("BatteryVoltageInmV"), &volts},
-                                            {QStringLiteral("CurrentInmA"), &amps}});
+    const QByteArray out = SensorPlot::csv(
+        opened().toOffsetFromUtc(-5 * 3600 - 1800),
+        {{QStringLiteral("BatteryVoltageInmV"), &volts}, {QStringLiteral("CurrentInmA"), &amps}});
     QCOMPARE(out, QByteArray("time,seconds,BatteryVoltageInmV,CurrentInmA\n"
                              "2026-12-20T07:33:05.370-05:30,0.250,16348,-238.5\n"
                              "2026-12-20T07:33:05.870-05:30,0.750,16340,\n"
@@ -177,22 +177,36 @@ void TestSensorPlot::unitOfName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("unit");
-    QTest::newRow("millivolts") << "BatteryVoltageInmV" << "mV";
-    QTest::newRow("milliamperes") << "SideBrushCurrentInmA" << "mA";
-    QTest::newRow("millimetres") << "WallSensorInMM" << "mm";
-    QTest::newRow("milli-g") << "AccelZInmG" << "mG";
+    QTest::newRow("millivolts") << "BatteryVoltageInmV"
+                                << "mV";
+    QTest::newRow("milliamperes") << "SideBrushCurrentInmA"
+                                  << "mA";
+    QTest::newRow("millimetres") << "WallSensorInMM"
+                                 << "mm";
+    QTest::newRow("milli-g") << "AccelZInmG"
+                             << "mG";
     QTest::newRow("degrees") << "BatteryTemp0InC" << QString::fromUtf8("\u00b0C");
     QTest::newRow("degrees, averaged, indexed") << "BattTempCAvg[1]" << QString::fromUtf8("\u00b0C");
-    QTest::newRow("percent word") << "FuelPercent" << "%";
-    QTest::newRow("percent sign") << "Charge%" << "%";
-    QTest::newRow("milliampere hours") << "Discharge_mAH" << "mAh";
-    QTest::newRow("volts behind a word") << "VBattV" << "V";
-    QTest::newRow("volts, other firmware's case") << "BatteryVoltageINMV" << "mV";
-    QTest::newRow("no unit: flag") << "ChargingActive" << "";
-    QTest::newRow("no unit: capitals ending in V") << "SNSR_DC_JACK_CONNECTV" << "";
-    QTest::newRow("no unit: magnet") << "LeftMagSensor" << "";
-    QTest::newRow("suffix alone is no name") << "Percent" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("percent word") << "FuelPercent"
+                                  << "%";
+    QTest::newRow("percent sign") << "Charge%"
+                                  << "%";
+    QTest::newRow("milliampere hours") << "Discharge_mAH"
+                                       << "mAh";
+    QTest::newRow("volts behind a word") << "VBattV"
+                                         << "V";
+    QTest::newRow("volts, other firmware's case") << "BatteryVoltageINMV"
+                                                  << "mV";
+    QTest::newRow("no unit: flag") << "ChargingActive"
+                                   << "";
+    QTest::newRow("no unit: capitals ending in V") << "SNSR_DC_JACK_CONNECTV"
+                                                   << "";
+    QTest::newRow("no unit: magnet") << "LeftMagSensor"
+                                     << "";
+    QTest::newRow("suffix alone is no name") << "Percent"
+                                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSensorPlot::unitOfName()
@@ -290,7 +304,8 @@ void TestSensorPlot::readoutAtTime()
     QCOMPARE(SensorPlot::readoutText(opened(), 12.34, lines),
              QStringLiteral("14:03:17.5\nBatteryVoltageInmV (mV): 16348\nCurrentInmA (mA): -238.5\n"
                             "ChargingActive: -"));
-    QCOMPARE(SensorPlot::lineTitle(QStringLiteral("VBattV"), QStringLiteral("V")), QStringLiteral("VBattV (V)"));
+    QCOMPARE(SensorPlot::lineTitle(QStringLiteral("VBattV"), QStringLiteral("V")),
+             QStringLiteral("VBattV (V)"));
 }
 
 void TestSensorPlot::plotGeometryOnScreen_data()
@@ -302,10 +317,10 @@ void TestSensorPlot::plotGeometryOnScreen_data()
     QTest::addColumn<QRect>("expected");
     const QRect screen(0, 0, 1920, 1040); // a panel below
     const QSize plot(730, 460);
-    QTest::newRow("room on the right") << QRect(100, 100, 900, 600) << screen << plot << 0
-                                       << QRect(1000, 100, 730, 460);
-    QTest::newRow("second plot cascades") << QRect(100, 100, 900, 600) << screen << plot << 1
-                                          << QRect(1032, 132, 730, 460);
+    QTest::newRow("room on the right")
+        << QRect(100, 100, 900, 600) << screen << plot << 0 << QRect(1000, 100, 730, 460);
+    QTest::newRow("second plot cascades")
+        << QRect(100, 100, 900, 600) << screen << plot << 1 << QRect(1032, 132, 730, 460);
     QTest::newRow("main window at the right edge: left of it")
         << QRect(1020, 100, 900, 600) << screen << plot << 0 << QRect(290, 100, 730, 460);
     QTest::newRow("little room on the right: narrowed beside it")
@@ -324,7 +339,8 @@ void TestSensorPlot::plotGeometryOnScreen_data()
         << QRect(200, 800, 900, 600) << screen << plot << 3 << QRect(1100, 580, 730, 460);
     QTest::newRow("maximised main window") << screen << screen << plot << 2 << QRect(1126, 64, 730, 460);
     QTest::newRow("second screen right of the first, panel on top")
-        << QRect(2000, 100, 800, 600) << QRect(1920, 30, 1280, 994) << plot << 0 << QRect(2470, 100, 730, 460);
+        << QRect(2000, 100, 800, 600) << QRect(1920, 30, 1280, 994) << plot << 0
+        << QRect(2470, 100, 730, 460);
     QTest::newRow("screen smaller than the plot")
         << QRect(0, 0, 600, 400) << QRect(0, 0, 640, 400) << plot << 1 << QRect(0, 0, 640, 400);
 }
@@ -348,11 +364,12 @@ void TestSensorPlot::snapshotLines()
     times.note(NameValueList(QStringList{"____   Analog:   ____=", "VBattV=16.34", "Note=a,b"}), first);
     times.note(NameValueList(QStringList{"vbattv=16.30"}), second);
     const NameValueList grid(QStringList{"____   Analog:   ____=", "VBattV=16.30", "Note=a,b", "Never=1"});
-    QCOMPARE(Sensors::snapshotCsv(grid, times), QByteArray("name,value,time\n"
-                                                           "____   Analog:   ____,,2026-12-20T14:03:05.120+01:00\n"
-                                                           "VBattV,16.30,2026-12-20T14:03:05.620+01:00\n"
-                                                           "Note,\"a,b\",2026-12-20T14:03:05.120+01:00\n"
-                                                           "Never,1,\n"));
+    QCOMPARE(Sensors::snapshotCsv(grid, times),
+             QByteArray("name,value,time\n"
+                        "____   Analog:   ____,,2026-12-20T14:03:05.120+01:00\n"
+                        "VBattV,16.30,2026-12-20T14:03:05.620+01:00\n"
+                        "Note,\"a,b\",2026-12-20T14:03:05.120+01:00\n"
+                        "Never,1,\n"));
 }
 
 void TestSensorPlot::snapshotWriteIsAllOrNothing()

@@ -250,8 +250,8 @@ void TestSensorRules::mergeStopsAddingAtTheBound()
     QCOMPARE(changes.size(), 2);
     QVERIFY(!grid.refusedNames());
     // Full: a new name in front of a known one is refused, the known one still changes, in place.
-    changes = grid.merge(NameValueList(QStringList{QStringLiteral("c0=1"), QStringLiteral("A5=2"),
-                                                   QStringLiteral("b1=3")}));
+    changes = grid.merge(
+        NameValueList(QStringList{QStringLiteral("c0=1"), QStringLiteral("A5=2"), QStringLiteral("b1=3")}));
     QCOMPARE(grid.count(), max);
     QVERIFY(grid.refusedNames());
     QCOMPARE(changes.size(), 2);
@@ -264,7 +264,8 @@ void TestSensorRules::mergeStopsAddingAtTheBound()
     QCOMPARE(grid.name(max - 1), QStringLiteral("b1"));
     // Many refreshes of new names later, still the same rows.
     for (int refresh = 0; refresh < 20; ++refresh)
-        QVERIFY(grid.merge(names(QStringLiteral("d%1_").arg(refresh), 0, 100, QStringLiteral("1"))).isEmpty());
+        QVERIFY(
+            grid.merge(names(QStringLiteral("d%1_").arg(refresh), 0, 100, QStringLiteral("1"))).isEmpty());
     QCOMPARE(grid.count(), max);
     QCOMPARE(grid.name(0), QStringLiteral("a0"));
 }

@@ -6,11 +6,11 @@
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uSensors.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -192,7 +192,8 @@ void TestSensors::coloursFollowTestMode()
     QCOMPARE(shownColour(QStringLiteral("ChargingEnabled"), 1), kGrey);
 
     // "(only in test mode)" anywhere in a value is grey in either mode.
-    frmMain->ui.listSensors->ShowSensorLines(NameValueList(QStringList{QStringLiteral("Extra=0 (only in test mode)")}));
+    frmMain->ui.listSensors->ShowSensorLines(
+        NameValueList(QStringList{QStringLiteral("Extra=0 (only in test mode)")}));
     QCOMPARE(shownColour(QStringLiteral("Extra"), 1), kGrey);
 }
 
@@ -272,12 +273,14 @@ void TestSensors::gridBoundSaidOnce()
     constexpr int kNewNames = 300; // per refresh: the bound is passed in the fourth
     QByteArrayList answers;
     for (int r = 0; r < kRefreshes; ++r) {
-        QByteArray digital = "GetDigitalSensors\r\nDigital Sensor Name, Value\r\nKnown," + QByteArray::number(r % 2) + "\r\n";
+        QByteArray digital =
+            "GetDigitalSensors\r\nDigital Sensor Name, Value\r\nKnown," + QByteArray::number(r % 2) + "\r\n";
         for (int i = 0; i < kNewNames; ++i)
             digital += "S" + QByteArray::number(r) + "_" + QByteArray::number(i) + ",1\r\n";
         answers << digital + '\x1a' << QByteArray("GetAnalogSensors\r\nSensorName,Value\r\n\x1a")
                 << QByteArray("GetButtons\r\nButton Name,Pressed\r\n\x1a")
-                << QByteArray("GetCharger\r\nLabel,Value\r\n\x1a") << QByteArray("GetCharger\r\nLabel,Value\r\n\x1a");
+                << QByteArray("GetCharger\r\nLabel,Value\r\n\x1a")
+                << QByteArray("GetCharger\r\nLabel,Value\r\n\x1a");
     }
     answers << QByteArray("TestMode Off\r\n\x1a"); // sent by the window as it closes
     PtyPeer peer(answers);
@@ -307,7 +310,8 @@ void TestSensors::gridBoundSaidOnce()
         refresh();
     QCOMPARE(sensorRowCount(), Sensors::kMaxGridLines);
     QCOMPARE(frmMain->StatusNotice(), QString()); // once
-    QCOMPARE(valueOf(QStringLiteral("Known")), (kRefreshes - 1) % 2 ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(valueOf(QStringLiteral("Known")),
+             (kRefreshes - 1) % 2 ? QStringLiteral("True") : QStringLiteral("False"));
     QVERIFY(RobotConnect->Connected);
     QVERIFY(program.errors.isEmpty());
     QCOMPARE(peer.received(5 * kRefreshes).count('\r'), 5 * kRefreshes);

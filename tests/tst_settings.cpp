@@ -1,8 +1,8 @@
 // Saving and restoring the main window's values, on the real form, through a real file in a
 // scratch folder that is the current directory.
-#include "platform/core/IniPropStorage.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
+#include "platform/core/IniPropStorage.h"
 #include "ui/uSettingsPersistence.h"
 #include "ui_uFrmMain.h"
 
@@ -111,10 +111,7 @@ private Q_SLOTS:
         QVERIFY(m_dir->isValid());
     }
 
-    void cleanup()
-    {
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     // Without a file every control keeps its design value and no handler runs; the first save
     // then writes every stored value, in order.

@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
 
@@ -597,7 +597,8 @@ void TestSimulator::wsEndpointAsABridge()
     QTRY_COMPARE_WITH_TIMEOUT(firstGone.size(), 1, 10000);
     second.sendTextMessage(QStringLiteral("SetLDSRotation On\r"));
     QTRY_VERIFY_WITH_TIMEOUT(reply(secondMessages).first.contains(QChar(0x1A)), 10000);
-    QVERIFY2(reply(secondMessages).first.contains(QStringLiteral("TestMode")), qPrintable(reply(secondMessages).first));
+    QVERIFY2(reply(secondMessages).first.contains(QStringLiteral("TestMode")),
+             qPrintable(reply(secondMessages).first));
     QCOMPARE(sim.waitForLoggedCommands(6).mid(4),
              (QStringList{QStringLiteral("TestMode Off"), QStringLiteral("SetLDSRotation On")}));
 
@@ -605,7 +606,6 @@ void TestSimulator::wsEndpointAsABridge()
     second.close();
     QCOMPARE(sim.waitForLoggedCommands(7).value(6), QStringLiteral("TestMode Off"));
 }
-
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "SimProcess.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -47,7 +47,8 @@ void TestStatusBar::tellsTheTruth()
     // The greeting (4), "TestMode On", "SetLDSRotation on" and "TestMode Off" from the console,
     // then scans until the robot hangs up.
     SimProcess sim;
-    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("10")}), qPrintable(sim.errorText()));
+    QVERIFY2(sim.start({QStringLiteral("--hangup-after"), QStringLiteral("10")}),
+             qPrintable(sim.errorText()));
     const QString port = tcp ? QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort()) : sim.linkPath();
     ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\nchAutoDetectPort_Checked=%2\n")
                                .arg(port, tcp ? QStringLiteral("0") : QStringLiteral("1")));
@@ -68,7 +69,9 @@ void TestStatusBar::tellsTheTruth()
     QSignalSpy tick(frmMain->TimerStatus, &QTimer::timeout);
     QVERIFY(tick.wait(1500));
     ProgramFixture::idle();
-    QVERIFY2(QRegularExpression(QStringLiteral("^last reply \\d+\\.\\d s ago$")).match(field("lbStatusReply")).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^last reply \\d+\\.\\d s ago$"))
+                 .match(field("lbStatusReply"))
+                 .hasMatch(),
              qPrintable(field("lbStatusReply")));
     QCOMPARE(sim.loggedCommands().size(), logged);
 
@@ -97,7 +100,8 @@ void TestStatusBar::tellsTheTruth()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Communication error ")), qPrintable(lines.at(0)));
     QCOMPARE(lines.at(1), ustrres::errorlinklost());
-    QVERIFY2(QRegularExpression(QStringLiteral("^link lost at \\d\\d:\\d\\d:\\d\\d: values shown are from before$"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^link lost at \\d\\d:\\d\\d:\\d\\d: values shown are from before$"))
                  .match(field("lbStatusLink"))
                  .hasMatch(),
              qPrintable(field("lbStatusLink")));

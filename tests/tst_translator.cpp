@@ -1,7 +1,7 @@
 // Window texts translated by component name and property from a real PO file, and the standard
 // dialog buttons from the platform texts' file.
-#include "platform/widgets/Actions.h"
 #include "platform/core/PoFile.h"
+#include "platform/widgets/Actions.h"
 #include "platform/widgets/Translator.h"
 
 #include <QCheckBox>
@@ -18,14 +18,14 @@ namespace {
 
 QByteArray entry(const char* id, const char* msgid, const char* msgstr, bool fuzzy = false)
 {
-    return QByteArray("#: ") + id + "\n" + (fuzzy ? "#, fuzzy\n" : "") + "msgctxt \"" + id + "\"\nmsgid \"" + msgid +
-           "\"\nmsgstr \"" + msgstr + "\"\n\n";
+    return QByteArray("#: ") + id + "\n" + (fuzzy ? "#, fuzzy\n" : "") + "msgctxt \"" + id + "\"\nmsgid \"" +
+           msgid + "\"\nmsgstr \"" + msgstr + "\"\n\n";
 }
 
 TPoFile poOf(const QByteArray& body)
 {
-    auto file = TPoFile::parse(QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n") +
-                               body);
+    auto file = TPoFile::parse(
+        QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n") + body);
     if (!file)
         qFatal("test PO file does not parse");
     return *file;
@@ -83,14 +83,15 @@ private Q_SLOTS:
 void TestTranslator::windowTexts()
 {
     Window win;
-    const TPoFile de = poOf(entry("tfrmtest.caption", "Quorvel", "Quorvel DE") +
-                            entry("tfrmtest.tabsheet3.caption", "Options", "Optionen") +
-                            entry("tfrmtest.groupbox1.caption", "Version:", "Version:") +
-                            entry("tfrmtest.button4.caption", "Connect", "Verbinden") +
-                            entry("tfrmtest.button4.hint", "Connect to the robot", "Mit dem Roboter verbinden") +
-                            entry("tfrmtest.lbrobottime.caption", "Robot Time:", "Roboterzeit:", true) +
-                            entry("tfrmtest.edtranslateauthor.text", "Translate author: ", "Übersetzung: ") +
-                            entry("tfrmtest.chtestmode.caption", "Test mode enabled", "Testmodus ein"));
+    const TPoFile de =
+        poOf(entry("tfrmtest.caption", "Quorvel", "Quorvel DE") +
+             entry("tfrmtest.tabsheet3.caption", "Options", "Optionen") +
+             entry("tfrmtest.groupbox1.caption", "Version:", "Version:") +
+             entry("tfrmtest.button4.caption", "Connect", "Verbinden") +
+             entry("tfrmtest.button4.hint", "Connect to the robot", "Mit dem Roboter verbinden") +
+             entry("tfrmtest.lbrobottime.caption", "Robot Time:", "Roboterzeit:", true) +
+             entry("tfrmtest.edtranslateauthor.text", "Translate author: ", "Übersetzung: ") +
+             entry("tfrmtest.chtestmode.caption", "Test mode enabled", "Testmodus ein"));
     // The bound check box takes its caption from its action, not from the file.
     const Translator::SkipRule skip = [&](const QObject* c, Translator::Property p) {
         return c == win.bound && p != Translator::Property::Hint;
@@ -118,8 +119,9 @@ void TestTranslator::identifiers()
     QStringList ids;
     for (const auto& t : Translator::textsOf(&win.w, "TfrmTest"))
         ids << t.identifier;
-    for (const char* id : {"TfrmTest.Caption", "TfrmTest.TabSheet3.Caption", "TfrmTest.GroupBox1.Caption",
-                           "TfrmTest.Button4.Caption", "TfrmTest.Button4.Hint", "TfrmTest.edTranslateAuthor.Text"})
+    for (const char* id :
+         {"TfrmTest.Caption", "TfrmTest.TabSheet3.Caption", "TfrmTest.GroupBox1.Caption",
+          "TfrmTest.Button4.Caption", "TfrmTest.Button4.Hint", "TfrmTest.edTranslateAuthor.Text"})
         QVERIFY2(ids.contains(QLatin1String(id)), id);
     // Neither a tab widget nor a line edit has a caption; a button has no edit text.
     QVERIFY(!ids.contains("TfrmTest.PageControl1.Caption"));
@@ -137,8 +139,9 @@ void TestTranslator::actions()
     act->setHint("Load schedule");
     QPushButton button;
     act->bind(&button);
-    const TPoFile de = poOf(entry("tmodulemain.actgetschedule.caption", "Load schedule", "Zeitplan laden") +
-                            entry("TModuleMain.actGetSchedule.Hint", "Load schedule", "Zeitplan vom Roboter laden"));
+    const TPoFile de =
+        poOf(entry("tmodulemain.actgetschedule.caption", "Load schedule", "Zeitplan laden") +
+             entry("TModuleMain.actGetSchedule.Hint", "Load schedule", "Zeitplan vom Roboter laden"));
     Translator::translate(&module, "TModuleMain", de);
     QCOMPARE(act->caption(), QStringLiteral("Zeitplan laden"));
     QCOMPARE(act->hint(), QStringLiteral("Zeitplan vom Roboter laden"));

@@ -1,9 +1,9 @@
 // The blocking transports on their own, on the simulator's pseudo-terminal and TCP port:
 // the behaviours of QSerialPort and QTcpSocket they must work around.
 
+#include "SimProcess.h"
 #include "platform/core/BlockSerial.h"
 #include "platform/core/Errors.h"
-#include "SimProcess.h"
 #include "platform/core/TcpBlockSocket.h"
 #include "platform/core/WsBlockSocket.h"
 

@@ -3,9 +3,9 @@
 //
 //     quorvel-shots OUTDIR [LANGUAGE]
 // With a language code (en, de, ru) the pages are taken in that translation from languages/.
-#include "platform/widgets/Guard.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "platform/widgets/Guard.h"
 #include "ui/scanner/uScanView.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"

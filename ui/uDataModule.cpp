@@ -6,12 +6,12 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uFrmMain.h"
-#include "rules/uLanguage.h"
 #include "robot/uNeatoRobot.h"
-#include "ui/uProgram.h"
+#include "rules/uLanguage.h"
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
+#include "ui/uFrmMain.h"
+#include "ui/uProgram.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -161,7 +161,8 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     connect(mnSavePicture, &QAction::triggered, this, Guard::wrap([this] { mnSavePictureClick(); }));
     mnSaveWholePicture = PopupMenuScan->addAction(QStringLiteral("Save whole scan picture..."));
     mnSaveWholePicture->setObjectName(QStringLiteral("mnSaveWholePicture"));
-    connect(mnSaveWholePicture, &QAction::triggered, this, Guard::wrap([this] { mnSaveWholePictureClick(); }));
+    connect(mnSaveWholePicture, &QAction::triggered, this,
+            Guard::wrap([this] { mnSaveWholePictureClick(); }));
     mnSaveScan = PopupMenuScan->addAction(QStringLiteral("Save scan..."));
     mnSaveScan->setObjectName(QStringLiteral("mnSaveScan"));
     connect(mnSaveScan, &QAction::triggered, this, Guard::wrap([this] { mnSaveScanClick(); }));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/NameValueList.h"
 #include "platform/widgets/Actions.h"
 #include "platform/widgets/ImageList.h"
-#include "platform/core/NameValueList.h"
 #include "rules/uDriveRules.h"
 #include "rules/uScanMeasure.h"
 #include "rules/uSensorSnapshot.h"

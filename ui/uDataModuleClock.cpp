@@ -1,9 +1,9 @@
 // Options page, controller side: the robot's clock.
-#include "rules/uConnectText.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uConnectText.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QDateTime>
 

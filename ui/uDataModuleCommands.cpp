@@ -1,9 +1,9 @@
 // Commands page, controller side: running a command slot and the repeat timer.
-#include "platform/widgets/Guard.h"
 #include "platform/core/TextHelpers.h"
-#include "ui/commands/uConsoleView.h"
+#include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
 #include "rules/uConsole.h"
+#include "ui/commands/uConsoleView.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 

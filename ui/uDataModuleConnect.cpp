@@ -1,13 +1,13 @@
 // Options page, controller side: connecting to the robot, leaving it, the test-mode switch.
 #include "platform/core/DeviceAccess.h"
-#include "platform/widgets/Dialogs.h"
 #include "platform/core/Errors.h"
-#include "rules/uConnectText.h"
+#include "platform/widgets/Dialogs.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uConnectText.h"
+#include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
-#include "rules/ustrres.h"
 
 void TModuleMain::actConnectExecute()
 {

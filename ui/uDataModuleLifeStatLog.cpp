@@ -1,8 +1,8 @@
 // The LifeStatLog page: fetching the robot's life statistics log.
+#include "robot/uNeatoRobot.h"
+#include "rules/uLifeStatLog.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "rules/uLifeStatLog.h"
-#include "robot/uNeatoRobot.h"
 
 void TModuleMain::actGetLifeStatLogExecute()
 {

@@ -1,9 +1,9 @@
 // The Motors page and arrow-key driving, controller side: switching remote control, the motor
 // boxes' commands, the commands of a driving key, the live readings and Stop all.
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 // Recharge page, controller side: the battery recovery steps.
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 void TModuleMain::actChrCheck(TAction* action)
 {

@@ -2,18 +2,18 @@
 // turn behind a non-modal progress dialog, so that the window stays usable and Cancel ends the
 // collection between two exchanges; test mode and the scanner's rotation are put back as they
 // were; the PDF is written only when everything has been collected.
-#include "platform/widgets/Dialogs.h"
 #include "platform/core/Errors.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
-#include "ui/scanner/uScanView.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uReport.h"
 #include "rules/uScanRules.h"
 #include "rules/uVersionInfo.h"
 #include "rules/ustrres.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QDateTime>
 #include <QPointer>

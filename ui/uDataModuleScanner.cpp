@@ -1,15 +1,15 @@
 // The Scanner page, controller side: switching the laser scanner's rotation, fetching one scan per
 // tick and handing its rows to the scan view with the laser's health beside, and saving the picture
 // and the scan.
-#include "platform/widgets/Dialogs.h"
 #include "platform/core/Errors.h"
-#include "ui/scanner/uScanView.h"
+#include "platform/widgets/Dialogs.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uScanRules.h"
 #include "rules/ustrres.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QFile>
 #include <QTimer>

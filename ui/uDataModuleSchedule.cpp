@@ -1,10 +1,10 @@
 // The weekly cleaning schedule in the Options page's "Schedule" box: load and save.
 #include "platform/core/Errors.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uSchedule.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 void TModuleMain::actGetScheduleExecute()
 {

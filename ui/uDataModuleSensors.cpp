@@ -2,12 +2,12 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
-#include "ui/uFrmPlot.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uSensors.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
+#include "ui/uFrmPlot.h"
 
 #include <QClipboard>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // The readings' timers on a slow link: every exchange blocks the one thread, so on a link where
 // the scans (or sensor refreshes, or motor readings) keep it busy more than half the time, their
 // timer waits longer after each tick, and the status bar says how often they now come.
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "rules/uSlowLink.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

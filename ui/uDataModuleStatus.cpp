@@ -1,10 +1,10 @@
 // The status bar's fields from what the controller knows: the link, test mode, the scanner and
 // the robot's last reply. The bar itself is the window's (ui/uStatusBar.cpp).
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uStatusText.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QTimer>
 
@@ -19,8 +19,9 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
     const bool emptyScans = connected && TimerScan->isActive() && !testMode;
     frmMain->ShowStatus(
         StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
-        StatusText::testModeText(testMode), StatusText::scannerText(frmMain->LdsRotationOn, emptyScans), emptyScans);
+        StatusText::testModeText(testMode), StatusText::scannerText(frmMain->LdsRotationOn, emptyScans),
+        emptyScans);
     if (withReplyAge)
-        frmMain->ShowReplyAge(
-            StatusText::lastReplyText(link && link->SinceLastReply.isValid() ? link->SinceLastReply.elapsed() : -1));
+        frmMain->ShowReplyAge(StatusText::lastReplyText(
+            link && link->SinceLastReply.isValid() ? link->SinceLastReply.elapsed() : -1));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/core/IniPropStorage.h"
-#include "rules/uAbout.h"
 #include "robot/uArrayAsPHP.h"
+#include "robot/uMotorsReply.h"
+#include "rules/uAbout.h"
 #include "rules/uConsole.h"
 #include "rules/uDriveRules.h"
-#include "robot/uMotorsReply.h"
 #include "rules/uSchedule.h"
 #include "rules/uSensors.h"
 #include "ui_uFrmMain.h"

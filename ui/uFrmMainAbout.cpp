@@ -20,7 +20,8 @@ void TfrmMain::fillAboutPage()
     const About::Settings settings = About::ofThisBuild(Translations::programFolder());
     ui.MemoAbout->setPlainText(About::memoLines(settings).join(QLatin1Char('\n')));
     const QString translator = QStringLiteral(QUORVEL_TRANSLATOR);
-    ui.edTranslateAuthor->setText(translator.isEmpty() ? QString() : QStringLiteral("Translate author: ") + translator);
+    ui.edTranslateAuthor->setText(translator.isEmpty() ? QString()
+                                                       : QStringLiteral("Translate author: ") + translator);
     ui.edTranslateAuthor->setCursorPosition(0);
     m_translationLink = About::translationLink(settings);
     showTranslationLink(QStringLiteral("Translate: "));

@@ -1,9 +1,9 @@
 // LifeStatLog page, window side: the log's lines, fetched on first showing, and copying them.
 #include "platform/widgets/EventHook.h"
 #include "platform/widgets/Guard.h"
+#include "rules/uLifeStatLog.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "rules/uLifeStatLog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // The Motors page and arrow-key driving, window side: one box per motor, the key handling and
 // the end of remote control when the window loses the focus.
+#include "platform/core/VirtualKeys.h"
 #include "platform/widgets/EventHook.h"
 #include "platform/widgets/Guard.h"
-#include "platform/core/VirtualKeys.h"
-#include "ui/uDataModule.h"
 #include "rules/uDriveRules.h"
-#include "ui/uFrmMain.h"
 #include "rules/uMotorReadings.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmMain.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/uFrmPlot.h"
 
-#include "platform/widgets/Dialogs.h"
 #include "platform/core/Errors.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "rules/ustrres.h"
 
@@ -195,9 +195,7 @@ private:
     QRectF m_area;
 };
 
-TfrmPlot::TfrmPlot(const QString& sensorName, QWidget* parent) : TfrmPlot(QStringList{sensorName}, parent)
-{
-}
+TfrmPlot::TfrmPlot(const QString& sensorName, QWidget* parent) : TfrmPlot(QStringList{sensorName}, parent) {}
 
 TfrmPlot::TfrmPlot(const QStringList& sensorNames, QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -216,7 +214,8 @@ TfrmPlot::TfrmPlot(const QStringList& sensorNames, QWidget* parent) : QWidget(pa
     m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_axisX->setRange(0, 10);
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
-    connect(m_axisX, &QValueAxis::rangeChanged, this, [this] { Guard::guarded([this] { labelTimeAxis(); }); });
+    connect(m_axisX, &QValueAxis::rangeChanged, this,
+            [this] { Guard::guarded([this] { labelTimeAxis(); }); });
     labelTimeAxis();
     connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
         Guard::guarded([&] {
@@ -297,8 +296,8 @@ void TfrmPlot::placeBeside(const QWidget* mainWindow, int cascade)
         return;
     // Before it is shown a window knows no frame of its own; the main window's is the best guess.
     const QRect outer = mainWindow->frameGeometry(), inner = mainWindow->geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QSize frameSize = size().grownBy(frame);
     const QRect placed = SensorPlot::plotGeometry(outer, screen->availableGeometry(), frameSize, cascade);
     setGeometry(placed.marginsRemoved(frame));
@@ -580,7 +579,8 @@ QImage TfrmPlot::picture() const
     font.setPointSizeF(font.pointSizeF() * 1.2);
     const int band = QFontMetrics(font).height() + 12;
 
-    QImage out(QSize(chartSize.width(), chartSize.height() + band) * dpr, QImage::Format_ARGB32_Premultiplied);
+    QImage out(QSize(chartSize.width(), chartSize.height() + band) * dpr,
+               QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(dpr);
     out.fill(Qt::white);
     QPainter p(&out);

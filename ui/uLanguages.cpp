@@ -1,12 +1,12 @@
 // Languages and the version in the caption: the language box, applying a translation file,
 // and the caption composed from the window's (translated) caption and the program version.
-#include "platform/widgets/Guard.h"
 #include "platform/core/PoFile.h"
-#include "ui/uFrmMain.h"
+#include "platform/widgets/Guard.h"
 #include "rules/uLanguage.h"
-#include "ui/uTranslations.h"
 #include "rules/uVersionInfo.h"
 #include "rules/ustrres.h"
+#include "ui/uFrmMain.h"
+#include "ui/uTranslations.h"
 
 #include <QFileInfo>
 

@@ -1,16 +1,16 @@
 #include "ui/uProgram.h"
 
-#include "platform/widgets/Dialogs.h"
-#include "platform/widgets/Guard.h"
 #include "platform/core/PlatformTexts.h"
 #include "platform/core/TerminationSignals.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
-#include "ui/uDataModule.h"
-#include "ui/uFrmConnectionOptions.h"
-#include "ui/uFrmMain.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
+#include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
+#include "ui/uFrmMain.h"
 
 #include <QIcon>
 #include <QPixmap>

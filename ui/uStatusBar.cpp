@@ -1,9 +1,9 @@
 // The main window's status bar: what the program knows of the link, test mode, the laser scanner
 // and the robot's last reply, always current, and a field for one-off notices.
 #include "platform/widgets/Guard.h"
+#include "rules/uStatusText.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "rules/uStatusText.h"
 
 #include <QAbstractEventDispatcher>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ui/uTranslations.h"
 
+#include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
-#include "rules/ustrres.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -81,7 +81,7 @@ public:
     }
 };
 
-template<typename Form, typename Ui>
+template <typename Form, typename Ui>
 void collectForm(Form* window, Ui& ui, const QString& ownerClass, QList<Item>& out)
 {
     if (!window)
@@ -108,14 +108,16 @@ QList<Item> collect()
     QList<Item> items;
     collectForm(frmMain, frmMain->ui, kMainClass, items);
     collectForm(frmConnectionOptions, frmConnectionOptions->ui, kOptionsClass, items);
-    for (const Translator::Text& t : Translator::textsOf(ModuleMain, kControllerClass, {}, controllerExtras())) {
+    for (const Translator::Text& t :
+         Translator::textsOf(ModuleMain, kControllerClass, {}, controllerExtras())) {
         if (!t.value.isEmpty() && t.component != ModuleMain)
             items << Item{t.identifier, t.value};
     }
     int count = 0;
     const ustrres::Entry* entries = ustrres::entries(count);
     for (int i = 0; i < count; ++i)
-        items << Item{QStringLiteral("ustrres.") + QLatin1String(entries[i].key), QString::fromUtf8(entries[i].english)};
+        items << Item{QStringLiteral("ustrres.") + QLatin1String(entries[i].key),
+                      QString::fromUtf8(entries[i].english)};
     return items;
 }
 
@@ -130,12 +132,23 @@ QByteArray quoted(const QString& text)
         QByteArray e;
         for (char c : s) {
             switch (c) {
-            case '\\': e += "\\\\"; break;
-            case '"': e += "\\\""; break;
-            case '\n': e += "\\n"; break;
-            case '\r': e += "\\r"; break;
-            case '\t': e += "\\t"; break;
-            default: e += c;
+            case '\\':
+                e += "\\\\";
+                break;
+            case '"':
+                e += "\\\"";
+                break;
+            case '\n':
+                e += "\\n";
+                break;
+            case '\r':
+                e += "\\r";
+                break;
+            case '\t':
+                e += "\\t";
+                break;
+            default:
+                e += c;
             }
         }
         return e;

@@ -65,8 +65,7 @@ struct Layout
 };
 
 // Walks the file's entries (section headers and key lines) in file order, once.
-template<typename OnEntry>
-Layout scan(const QByteArray& text, OnEntry&& onEntry)
+template <typename OnEntry> Layout scan(const QByteArray& text, OnEntry&& onEntry)
 {
     Layout layout;
     const char* d = text.constData();
@@ -306,9 +305,8 @@ QByteArray applyEdits(const QByteArray& text, const QList<TIniPropStorage::Edit>
             auto block = newSectionBlock.find(section);
             if (block == newSectionBlock.end()) {
                 newSections << section;
-                block = newSectionBlock.insert(
-                    section, {layout.bodyEnd, layout.bodyEnd, Change::NewSection, 0,
-                              '[' + e.section + ']' + layout.newLine});
+                block = newSectionBlock.insert(section, {layout.bodyEnd, layout.bodyEnd, Change::NewSection,
+                                                         0, '[' + e.section + ']' + layout.newLine});
             }
             block->data += lines;
         }
@@ -438,13 +436,17 @@ FileState readRegularFile(const QString& name, qint64 maxSize, QByteArray& bytes
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return FileState::Missing;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
             return FileState::NotRegular; // a socket cannot be opened at all
         return FileState::Unreadable;
     }
     FileState state = FileState::Read;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0) {
         state = FileState::Unreadable;
     } else if (!S_ISREG(st.st_mode)) {
@@ -509,7 +511,9 @@ bool TIniPropStorage::save()
         return false;
     // What has come to stand in the file's place since it was read: only a regular file (or
     // none) is replaced. A symbolic link is judged by its target, where the file is written.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(m_fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return false;
     flush();
@@ -594,7 +598,8 @@ QStringList TIniPropStorage::readStrings(const QString& sectionSuffix) const
 {
     const QByteArray section = listSection(sectionSuffix);
     const char* rawCount = rawValue(section, QByteArrayLiteral("Count"));
-    const int count = rawCount ? qMin(toInteger(Text::trimControl(QString::fromUtf8(rawCount))), MaxStrings) : 0;
+    const int count =
+        rawCount ? qMin(toInteger(Text::trimControl(QString::fromUtf8(rawCount))), MaxStrings) : 0;
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const char* raw = rawValue(section, QByteArrayLiteral("Item") + QByteArray::number(i));

@@ -7,8 +7,8 @@
 
 #include <csetjmp>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,7 +87,9 @@ std::optional<TPoFile> TPoFile::read(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
-    struct stat st{};
+    struct stat st
+    {
+    };
     po_file_t file = nullptr;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxFileSize)
         file = readChecked(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd));

@@ -60,8 +60,8 @@ void TcpBlockSocket::discardInput()
     // The socket only learns of bytes the system holds when asked: ask until none are left
     // (a bounded number of times, should the peer never stop talking).
     m_socket->readAll();
-    for (int pass = 0; pass < 64 && m_socket->state() == QAbstractSocket::ConnectedState &&
-                       m_socket->waitForReadyRead(0);
+    for (int pass = 0;
+         pass < 64 && m_socket->state() == QAbstractSocket::ConnectedState && m_socket->waitForReadyRead(0);
          ++pass)
         m_socket->readAll();
 }
@@ -102,7 +102,8 @@ IODeviceLink::Failure TcpBlockSocket::readFailure() const
     if (isConnected())
         return failure(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
     if (error == QAbstractSocket::UnknownSocketError || error == QAbstractSocket::SocketTimeoutError)
-        return failure(QAbstractSocket::RemoteHostClosedError, QStringLiteral("The remote host closed the connection"));
+        return failure(QAbstractSocket::RemoteHostClosedError,
+                       QStringLiteral("The remote host closed the connection"));
     return failure(error, m_socket->errorString());
 }
 

@@ -54,7 +54,9 @@ void install(std::function<void(int)> onSignal)
         return; // no pipe: the signals keep their default action
     g_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(g_notifier.get(), &QSocketNotifier::activated, [] { readPipe(); });
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onSignalRaised;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -66,7 +68,9 @@ void uninstall()
 {
     if (!g_notifier)
         return;
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (int s : kSignals)

@@ -71,16 +71,17 @@ public:
                 append(message);
         });
         // Qt 6.4 names the signal error(), like the getter.
-        connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError error) {
-            if (socket != m_socket)
-                return;
-            const QMutexLocker lock(&m_shared->mutex);
-            // The close may be reported before its cause: the cause says more.
-            if (m_shared->error == QAbstractSocket::RemoteHostClosedError)
-                m_shared->clearError();
-            m_shared->fail(error, socket->errorString());
-            m_shared->changed.wakeAll();
-        });
+        connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                [this, socket](QAbstractSocket::SocketError error) {
+                    if (socket != m_socket)
+                        return;
+                    const QMutexLocker lock(&m_shared->mutex);
+                    // The close may be reported before its cause: the cause says more.
+                    if (m_shared->error == QAbstractSocket::RemoteHostClosedError)
+                        m_shared->clearError();
+                    m_shared->fail(error, socket->errorString());
+                    m_shared->changed.wakeAll();
+                });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             if (socket != m_socket)
                 return;
@@ -163,7 +164,8 @@ void WsBlockSocket::connectToUrl(const QUrl& url)
         m_shared->received.clear();
         m_shared->clearError();
     }
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, url] { worker->open(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, url] { worker->open(url); }, Qt::QueuedConnection);
     QMutexLocker lock(&m_shared->mutex);
     const QDeadlineTimer deadline(m_connectTimeoutMs);
     while (m_shared->state == WsShared::Connecting && !m_shared->hasError) {
@@ -187,7 +189,8 @@ void WsBlockSocket::send(const QByteArray& data)
         raiseRecorded();
     bool sent = false;
     QMetaObject::invokeMethod(
-        m_worker, [&sent, worker = m_worker, &data, ms = m_sendTimeoutMs] { sent = worker->sendText(data, ms); },
+        m_worker,
+        [&sent, worker = m_worker, &data, ms = m_sendTimeoutMs] { sent = worker->sendText(data, ms); },
         Qt::BlockingQueuedConnection);
     if (!sent) {
         {
@@ -225,14 +228,16 @@ QByteArray WsBlockSocket::readUpTo(int timeoutMs, char endByte)
 void WsBlockSocket::discardInput()
 {
     // Let the worker take in what its socket has already been given, then drop all of it.
-    QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [] {}, Qt::BlockingQueuedConnection);
     const QMutexLocker lock(&m_shared->mutex);
     m_shared->received.clear();
 }
 
 void WsBlockSocket::close()
 {
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->drop(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->drop(); }, Qt::BlockingQueuedConnection);
     const QMutexLocker lock(&m_shared->mutex);
     m_shared->state = WsShared::Closed;
     m_shared->received.clear();

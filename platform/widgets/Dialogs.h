@@ -8,23 +8,34 @@ class QWidget;
 // Message boxes and the save dialog, behind one seam that tests answer programmatically.
 namespace Dialogs {
 
-enum class Kind { Message, Error, YesCancel, SaveFile };
-enum class Answer { Ok, Yes, Cancel };
+enum class Kind
+{
+    Message,
+    Error,
+    YesCancel,
+    SaveFile
+};
+enum class Answer
+{
+    Ok,
+    Yes,
+    Cancel
+};
 
 struct Request
 {
     Kind kind = Kind::Message;
-    QString text;        // message text, or the save dialog's title
-    QString filter;      // save dialog: "TXT|*.txt|ALL|*.*" style filter
-    QString initialDir;  // save dialog
-    QString fileName;    // save dialog: proposed name
+    QString text;                 // message text, or the save dialog's title
+    QString filter;               // save dialog: "TXT|*.txt|ALL|*.*" style filter
+    QString initialDir;           // save dialog
+    QString fileName;             // save dialog: proposed name
     bool confirmOverwrite = true; // save dialog: ask before an existing file is chosen
 };
 
 struct Reply
 {
     Answer answer = Answer::Ok;
-    QString fileName;    // save dialog: the chosen file when answer is Ok
+    QString fileName; // save dialog: the chosen file when answer is Ok
 };
 
 // While a responder is installed no real dialog is shown: the responder answers instead.
@@ -42,7 +53,8 @@ bool askYesCancel(const QString& text);
 // The save dialog. filter uses "Caption|pattern|Caption|pattern"; true when confirmed,
 // and then fileName holds the chosen file. confirmOverwrite false: an existing file is taken
 // without the question whether to replace it (for files that are appended to).
-bool saveFile(const QString& filter, const QString& initialDir, QString& fileName, bool confirmOverwrite = true);
+bool saveFile(const QString& filter, const QString& initialDir, QString& fileName,
+              bool confirmOverwrite = true);
 // "TXT|*.txt|ALL|*.*" as a Qt name filter: "TXT (*.txt);;ALL (*.*)".
 QString qtFilterOf(const QString& filter);
 

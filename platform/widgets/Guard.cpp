@@ -1,8 +1,8 @@
 #include "platform/widgets/Guard.h"
 
-#include "platform/widgets/Dialogs.h"
 #include "platform/core/Errors.h"
 #include "platform/core/PlatformTexts.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QMessageBox>
 #include <QMetaObject>

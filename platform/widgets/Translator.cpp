@@ -177,7 +177,8 @@ void setValue(QObject* c, Property p, const QString& value)
     }
 }
 
-QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& skip, const QList<QObject*>& alsoOwned)
+QList<Text> textsOf(QObject* owner, const QString& ownerClass, const SkipRule& skip,
+                    const QList<QObject*>& alsoOwned)
 {
     QList<QObject*> components{owner};
     collect(owner, components);

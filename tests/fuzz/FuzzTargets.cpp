@@ -4,12 +4,12 @@
 #include "platform/core/PoFile.h"
 #include "platform/core/TextHelpers.h"
 #include "robot/uArrayAsPHP.h"
-#include "rules/uConnectText.h"
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
+#include "rules/uConnectText.h"
 #include "rules/uConsole.h"
 #include "rules/uLanguage.h"
 #include "rules/uLifeStatLog.h"
-#include "robot/uNeatoRobot.h"
 #include "rules/uScanRules.h"
 #include "rules/uSchedule.h"
 #include "rules/uSensorPlot.h"
@@ -75,7 +75,8 @@ void replyParsers(const uint8_t* data, size_t size)
 
     const QStringList lines = TRobotNeato::splitReplyLines(text);
     for (const QString& line : lines) {
-        check(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')), "lines hold no line break");
+        check(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')),
+              "lines hold no line break");
         int i = 0;
         double d = 0;
         TRobotNeato::toDecimalInt(line, &i);
@@ -102,11 +103,13 @@ void explode(const uint8_t* data, size_t size)
     const ArrOfStr pieces = Explode(delimiter, text, emptyIfNone);
     const bool found = !delimiter.isEmpty() && text.contains(delimiter);
     if (!found) {
-        check(emptyIfNone ? pieces.isEmpty() : pieces == QStringList{text}, "no delimiter: empty or the text");
+        check(emptyIfNone ? pieces.isEmpty() : pieces == QStringList{text},
+              "no delimiter: empty or the text");
         return;
     }
     check(pieces.join(delimiter) == text, "the pieces joined give the text back");
-    check(pieces.size() == text.count(delimiter) + 1 || delimiter.size() > 1, "N delimiters give N + 1 pieces");
+    check(pieces.size() == text.count(delimiter) + 1 || delimiter.size() > 1,
+          "N delimiters give N + 1 pieces");
 }
 
 void iniStore(const uint8_t* data, size_t size)
@@ -123,7 +126,8 @@ void iniStore(const uint8_t* data, size_t size)
     const QString port = QStringLiteral("TCP:192.168.1.5:3000");
     store.writeString(QStringLiteral("textComPortN_Text"), port);
     check(store.readString(QStringLiteral("textComPortN_Text")) == port, "a written value reads back");
-    const QStringList lines{QStringLiteral("GetVersion"), QString(), QStringLiteral("SetMotor LWheelDist 100")};
+    const QStringList lines{QStringLiteral("GetVersion"), QString(),
+                            QStringLiteral("SetMotor LWheelDist 100")};
     store.writeStrings(QStringLiteral("edCmd4"), lines);
     check(store.readStrings(QStringLiteral("edCmd4")) == lines, "written lines read back");
     check(store.readString(QStringLiteral("textComPortN_Text")) == port, "a list leaves other values alone");
@@ -180,7 +184,6 @@ void poFile(const uint8_t* data, size_t size)
     }
     po->byIdentifier(QStringLiteral("tfrmmain.button4.caption"));
 }
-
 
 // The same bytes give the same numbers: chunk sizes and other choices of a target.
 class Choices
@@ -509,7 +512,8 @@ void plotValues(const uint8_t* data, size_t size)
         check(SensorPlot::unitOf(list.name(i)).size() <= 3, "a unit is a short suffix's");
     Sensors::RefreshTimes times;
     times.note(list, opened);
-    check(Sensors::snapshotCsv(list, times).count('\n') >= list.count() + 1, "the snapshot holds a line per row");
+    check(Sensors::snapshotCsv(list, times).count('\n') >= list.count() + 1,
+          "the snapshot holds a line per row");
 }
 
 // The first line as a language box text and a code, the rest as command line arguments and,
@@ -531,8 +535,10 @@ void languageCodes(const uint8_t* data, size_t size)
         return QString();
     };
     check(Language::startupCode(env).size() <= 2, "the start-up code is two characters at most");
-    for (const QString& code : {first, fromName, fromLine, Language::effectiveCode(QString(), arguments, env)}) {
-        const QStringList files = Language::candidateFiles(code, QStringLiteral("/opt/quorvel"), QStringLiteral("Quorvel"));
+    for (const QString& code :
+         {first, fromName, fromLine, Language::effectiveCode(QString(), arguments, env)}) {
+        const QStringList files =
+            Language::candidateFiles(code, QStringLiteral("/opt/quorvel"), QStringLiteral("Quorvel"));
         check(Language::isUsableCode(code) || files.isEmpty(), "an unusable code names no file");
         for (const QString& file : files) {
             // No "." or ".." of the code's own, no folder of its own: the file stays in its place.

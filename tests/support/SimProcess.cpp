@@ -53,8 +53,9 @@ bool SimProcess::start(const QStringList& switches, int timeoutMs)
     // Output goes to files: nobody reads a pipe while a test blocks in an exchange.
     m_process.setStandardOutputFile(m_outPath);
     m_process.setStandardErrorFile(m_errPath);
-    QStringList arguments{QStringLiteral("--pty"), m_linkPath, QStringLiteral("--tcp"), QStringLiteral("0"),
-                          QStringLiteral("--ws"),  QStringLiteral("0"),  QStringLiteral("--log"), m_logPath};
+    QStringList arguments{
+        QStringLiteral("--pty"), m_linkPath,          QStringLiteral("--tcp"), QStringLiteral("0"),
+        QStringLiteral("--ws"),  QStringLiteral("0"), QStringLiteral("--log"), m_logPath};
     arguments += switches;
     m_process.start(QStringLiteral(QUORVEL_SIM_PATH), arguments);
     if (!m_process.waitForStarted(timeoutMs)) {

@@ -2,8 +2,8 @@
 
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/ImageList.h"
-#include "ui/scanner/uSpectreStrip.h"
 #include "rules/ustrres.h"
+#include "ui/scanner/uSpectreStrip.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

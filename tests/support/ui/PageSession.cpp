@@ -1,9 +1,9 @@
 #include "PageSession.h"
 
 #include "robot/uConnectionStream.h"
+#include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
-#include "robot/uNeatoRobot.h"
 
 #include <QCheckBox>
 #include <QTest>

@@ -39,7 +39,7 @@ public:
     QStringList errors;    // texts of error dialogs shown
     QStringList questions; // texts of Yes/Cancel questions asked
     bool yes = true;
-    QString saveFileName; // empty: the save dialog is cancelled
+    QString saveFileName;                 // empty: the save dialog is cancelled
     QList<Dialogs::Request> saveRequests; // the save dialogs asked for, in order
 
 private:
