@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: test run build deps configure clean package pot test-sanitize fuzz
+.PHONY: test run build deps configure clean package pot test-sanitize fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -65,3 +65,11 @@ pot: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# Every C++ file of the tree against .clang-format: format-check fails on the first difference
+# (CI runs it), format rewrites the files in place.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+format: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
