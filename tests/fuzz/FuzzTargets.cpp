@@ -337,11 +337,20 @@ void linkLines(const uint8_t* data, size_t size)
         static QCoreApplication app(argc, argv);
     }
     static LinkPeer peer;
-    static TRobotConnect link;
-    if (!link.Connected) {
-        link.Init();
-        link.ConnectSerial(peer.slavePath());
-        link.Connected = true;
+    // Freed with the application object, not after it: the WebSocket transport's thread needs an
+    // application to end cleanly.
+    static TRobotConnect* link = nullptr;
+    if (!link) {
+        link = new TRobotConnect;
+        qAddPostRoutine([] {
+            delete link;
+            link = nullptr;
+        });
+    }
+    if (!link->Connected) {
+        link->Init();
+        link->ConnectSerial(peer.slavePath());
+        link->Connected = true;
     }
 
     quint32 seed = 0;
@@ -364,9 +373,9 @@ void linkLines(const uint8_t* data, size_t size)
         at += length;
     }
     peer.answer(std::move(chunks));
-    const QString reply = link.SendCommand(QStringLiteral("GetVersion"));
+    const QString reply = link->SendCommand(QStringLiteral("GetVersion"));
     peer.waitDone();
-    if (!link.Connected)
+    if (!link->Connected)
         return; // past the deadline on a loaded machine: nothing to compare
     const QByteArray text = end < 0 ? sent : sent.left(end);
     const QByteArray lines = text.left(text.lastIndexOf('\n') + 1);
