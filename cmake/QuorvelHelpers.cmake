@@ -62,14 +62,8 @@ function(quorvel_check_tests_registered)
   endforeach()
 endfunction()
 
-# quorvel_forbid_widget_headers(<target>)
-#
-# A build step of <target> that fails when one of its sources includes a Qt Widgets header
-# (<QWidget>, <QtWidgets/...>) or a header of our widget layers (platform/widgets/, ui/, the
-# controller and page widgets with it, the generated ui_*.h). Not linking Qt6::Widgets already keeps <QComboBox> off the include path,
-# but <QtWidgets/QComboBox> would still be found through Qt's common include folder.
-# The check runs again whenever one of the target's sources changes.
-function(quorvel_forbid_widget_headers target)
+# quorvel_cxx_sources(<target> <out-var>): the absolute paths of the target's .cpp and .h sources.
+function(quorvel_cxx_sources target out)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   set(files "")
@@ -81,6 +75,18 @@ function(quorvel_forbid_widget_headers target)
       list(APPEND files "${src}")
     endif()
   endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# quorvel_forbid_widget_headers(<target>)
+#
+# A build step of <target> that fails when one of its sources includes a Qt Widgets header
+# (<QWidget>, <QtWidgets/...>) or a header of our widget layers (platform/widgets/, ui/, the
+# controller and page widgets with it, the generated ui_*.h). Not linking Qt6::Widgets already keeps <QComboBox> off the include path,
+# but <QtWidgets/QComboBox> would still be found through Qt's common include folder.
+# The check runs again whenever one of the target's sources changes.
+function(quorvel_forbid_widget_headers target)
+  quorvel_cxx_sources(${target} files)
   get_target_property(widget_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
   # The lists go through a file: a command line would split them.
   set(inputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_no_widgets.cmake)
@@ -108,21 +114,15 @@ endfunction()
 # of a comment that would invite one). Windows go through the controller, whose robot model
 # holds every command word. Runs again whenever one of those sources changes.
 function(quorvel_forbid_robot_commands target folder)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(dir ${target} SOURCE_DIR)
+  quorvel_cxx_sources(${target} all)
   set(files "")
-  foreach(src ${sources})
-    if(src MATCHES "\\.(cpp|h)$")
-      if(NOT IS_ABSOLUTE "${src}")
-        set(src "${dir}/${src}")
-      endif()
-      cmake_path(IS_PREFIX folder "${src}" NORMALIZE inside)
-      # The controller (uDataModule*) and the program object are linked with the windows but are
-      # the one part that holds the link; they send through the robot model.
-      get_filename_component(name "${src}" NAME)
-      if(inside AND NOT name MATCHES "^(uDataModule|uProgram\\.)")
-        list(APPEND files "${src}")
-      endif()
+  foreach(src ${all})
+    cmake_path(IS_PREFIX folder "${src}" NORMALIZE inside)
+    # The controller (uDataModule*) and the program object are linked with the windows but are
+    # the one part that holds the link; they send through the robot model.
+    get_filename_component(name "${src}" NAME)
+    if(inside AND NOT name MATCHES "^(uDataModule|uProgram\\.)")
+      list(APPEND files "${src}")
     endif()
   endforeach()
   set(inputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_no_robot_commands.cmake)
