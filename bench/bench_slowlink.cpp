@@ -2,7 +2,9 @@
 // UART: the Sensors page showing with "Auto update" on and the laser scanner rotating. For each
 // phase, how much of the time the window's thread is free (waiting for events) and how long a key
 // press waits for the window's key handling; "before" with the readings' timers kept at their
-// period (SlowLinkStretching off), "after" as the program runs.
+// period (SlowLinkStretching off), "away" with the readings making room as for a user who is not
+// at the keys (the thread free half the time), "after" as the program runs: the keys coming in
+// keep the user active, and the readings make room for them.
 //
 // Key presses are posted from a second thread at random moments (150 to 450 ms apart), as the
 // platform's input reaches the window: the delay runs from the post to the window's key handler.
@@ -10,7 +12,7 @@
 // event loop is counted as busy.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_slowlink [baud [seconds [reply-delay-ms [phases]]]]
-//   default 57600 60 0 before,after. The soak: bench_slowlink 57600 600 150 after
+//   default 57600 60 0 before,away,after. The soak: bench_slowlink 57600 600 150 after
 
 #include "PageSession.h"
 #include "robot/uConnectionStream.h"
@@ -69,7 +71,7 @@ struct MeteredApp : QApplication
 };
 
 // A key press event carrying the moment it was posted; the filter sees it when the window's
-// key handling does (the key preview runs on the application's event filter too, first).
+// thread takes it up, and lets it go on to the window's key handling as any key does.
 constexpr int kProbeKey = Qt::Key_F24;
 struct KeyMeter : QObject
 {
@@ -84,7 +86,7 @@ struct KeyMeter : QObject
             std::lock_guard lock(m);
             if (seen < posted.size())
                 delaysMs.push_back(double(now - posted[seen++]) / 1e6);
-            return true;
+            return false;
         }
         return false;
     }
@@ -108,7 +110,8 @@ int main(int argc, char* argv[])
     const int seconds = argc > 2 ? std::max(5, atoi(argv[2])) : 60;
     const int lateMs = argc > 3 ? std::max(0, atoi(argv[3])) : 0;
     const QStringList phases =
-        (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("before,after")).split(QLatin1Char(','));
+        (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("before,away,after"))
+            .split(QLatin1Char(','));
 
     QStringList simSwitches{QStringLiteral("--baud"), baud};
     if (lateMs > 0)
@@ -139,6 +142,7 @@ int main(int argc, char* argv[])
     bool lost = false;
     for (const QString& phase : phases) {
         ModuleMain->SlowLinkStretching = phase != QLatin1String("before");
+        ModuleMain->SlowLinkUserActiveMs = phase == QLatin1String("away") ? 0 : SlowLink::userActiveMs;
         runFor(5000); // settle into the phase's rhythm
         s.markLog();
         {

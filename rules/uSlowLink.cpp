@@ -13,6 +13,15 @@ int nextInterval(int periodMs, int ownMs, int busyMs)
     return std::max(periodMs, 2 * busyMs - ownMs);
 }
 
+int nextIntervalForUser(int periodMs, int ownMs, int busyMs, int lateMs)
+{
+    const int free = nextInterval(periodMs, ownMs, busyMs);
+    lateMs = std::max(lateMs, SlowLink::lateMs(ownMs));
+    if (lateMs * lateShareDivisor <= periodMs)
+        return free;
+    return std::max(free, lateShareDivisor * lateMs - std::max(0, ownMs));
+}
+
 int tickEvery(int intervalMs, int ownMs)
 {
     const int every = std::max(0, intervalMs) + std::max(0, ownMs);

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void scanResumesAfterReconnecting_data();
     void scanResumesAfterReconnecting();
     void slowLinkStretchesTheScans();
+    void slowLinkMakesRoomForTheUser();
 };
 
 void TestScanner::switchingRotation_data()
@@ -555,6 +556,8 @@ void TestScanner::slowLinkStretchesTheScans()
     // At 57600 baud a scan keeps the link busy about 0.93 s, longer than the timer's 500 ms.
     PageSession s;
     QVERIFY(s.start(true, 2, {QStringLiteral("--baud"), QStringLiteral("57600")}));
+    // The rule for a user who is not at the keys (the click below would count as one who is).
+    ModuleMain->SlowLinkUserActiveMs = 0;
     clickBox(frmMain->ui.chkScanLDS);
     QVERIFY(frmMain->LdsRotationOn);
     QTRY_VERIFY_WITH_TIMEOUT(ModuleMain->TimerScan->interval() > 800, 15000);
@@ -578,6 +581,38 @@ void TestScanner::slowLinkStretchesTheScans()
     QVERIFY(ModuleMain->TimerScan->isActive());
     QCOMPARE(ModuleMain->SlowLinkNotice(), QString());
     QCOMPARE(frmMain->StatusNotice(), QString());
+}
+
+void TestScanner::slowLinkMakesRoomForTheUser()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 2, {QStringLiteral("--baud"), QStringLiteral("57600")}));
+    // Switched on without a key or click, and the clicks of connecting not counted: nobody is at
+    // the keys yet.
+    ModuleMain->SlowLinkUserActiveMs = 0;
+    s.program.yes = true;
+    ModuleMain->actScanLDS->execute();
+    QVERIFY(frmMain->LdsRotationOn);
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleMain->TimerScan->interval() > 800, 15000);
+    const int away = ModuleMain->TimerScan->interval();
+    QVERIFY2(away < 2500, qPrintable(QString::number(away)));
+
+    // The first key moves the next scan back at once: a second key soon after finds the thread
+    // free rather than inside the next 0.9 s scan. (The clicks of connecting are more than a first
+    // tick and a scan, 1.4 s, ago.)
+    ModuleMain->SlowLinkUserActiveMs = 1000;
+    QTest::keyClick(frmMain, Qt::Key_F24);
+    QVERIFY2(
+        ModuleMain->TimerScan->remainingTime() > 3 * away,
+        qPrintable(QStringLiteral("%1 left after %2").arg(ModuleMain->TimerScan->remainingTime()).arg(away)));
+    const QString prefix = ustrres::slowlinkscans().section(QLatin1String("%1"), 0, 0);
+    const QString notice = ModuleMain->SlowLinkNotice();
+    QVERIFY2(notice.startsWith(prefix), qPrintable(notice));
+    QVERIFY2(notice.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt() > 3 * away,
+             qPrintable(notice));
+    QCOMPARE(frmMain->StatusNotice(), notice);
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(s.program.errors.isEmpty());
 }
 
 QTEST_MAIN(TestScanner)

@@ -9,19 +9,22 @@ namespace {
 
 // The thread under the program's timers, simulated: each timer's tick blocks for its exchange
 // (given per tick), then the rule picks its wait. Returns the thread's free share between from
-// and to (ms), and each timer's last wait.
+// and to (ms), and each timer's last wait. user: the rule for an active user; lateShare then
+// receives the share of the time in which a key arriving would wait longer than promptMs.
 struct Tick
 {
     int period;
     std::vector<int> exchangeMs; // one per tick, the last repeated
 };
 
-double freeShare(std::vector<Tick> timers, int fromMs, int toMs, std::vector<int>* lastWaits = nullptr)
+double freeShare(std::vector<Tick> timers, int fromMs, int toMs, std::vector<int>* lastWaits = nullptr,
+                 bool user = false, double* lateShare = nullptr)
 {
     struct State
     {
         long long due = 0;
         long long busyMark = 0;
+        long long lateMark = 0;
         int ticks = 0;
         int wait = 0;
     };
@@ -30,7 +33,7 @@ double freeShare(std::vector<Tick> timers, int fromMs, int toMs, std::vector<int
         st[i].due = timers[i].period;
         st[i].wait = timers[i].period;
     }
-    long long now = 0, busyTotal = 0, busyInWindow = 0;
+    long long now = 0, busyTotal = 0, busyInWindow = 0, lateTotal = 0, lateInWindow = 0;
     while (now < toMs) {
         size_t next = 0;
         for (size_t i = 1; i < st.size(); ++i)
@@ -43,14 +46,24 @@ double freeShare(std::vector<Tick> timers, int fromMs, int toMs, std::vector<int
         now += own;
         busyTotal += own;
         busyInWindow += std::max(0LL, std::min<long long>(now, toMs) - std::max<long long>(start, fromMs));
+        lateTotal += SlowLink::lateMs(own);
+        // The late part is the start of the exchange: a key then waits for more than promptMs.
+        const long long lateEnd = now - std::min(own, SlowLink::promptMs);
+        lateInWindow +=
+            std::max(0LL, std::min<long long>(lateEnd, toMs) - std::max<long long>(start, fromMs));
         const int busy = int(busyTotal - st[next].busyMark);
+        const int late = int(lateTotal - st[next].lateMark);
         st[next].busyMark = busyTotal;
-        st[next].wait = SlowLink::nextInterval(t.period, own, busy);
+        st[next].lateMark = lateTotal;
+        st[next].wait = user ? SlowLink::nextIntervalForUser(t.period, own, busy, late)
+                             : SlowLink::nextInterval(t.period, own, busy);
         // A timer left at its period ticks from its last tick's start, as a repeating timer does;
         // a stretched wait counts from the end of the tick.
         st[next].due = SlowLink::stretched(t.period, st[next].wait) ? now + st[next].wait : start + t.period;
         ++st[next].ticks;
     }
+    if (lateShare)
+        *lateShare = double(lateInWindow) / double(toMs - fromMs);
     if (lastWaits) {
         lastWaits->clear();
         for (const State& s : st)
@@ -67,11 +80,15 @@ class TestSlowLink : public QObject
 private Q_SLOTS:
     void nextInterval_data();
     void nextInterval();
+    void nextIntervalForUser_data();
+    void nextIntervalForUser();
     void tickEvery_data();
     void tickEvery();
     void oneTimerFastSlowFast();
     void scansAndSensorsShareTheThread_data();
     void scansAndSensorsShareTheThread();
+    void keysSeldomWaitForTheReadings_data();
+    void keysSeldomWaitForTheReadings();
 };
 
 void TestSlowLink::nextInterval_data()
@@ -103,6 +120,33 @@ void TestSlowLink::nextInterval()
     QFETCH(int, wait);
     QCOMPARE(SlowLink::nextInterval(period, own, busy), wait);
     QVERIFY(SlowLink::nextInterval(period, own, busy) >= period);
+}
+
+void TestSlowLink::nextIntervalForUser_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("own");
+    QTest::addColumn<int>("busy");
+    QTest::addColumn<int>("late");
+    QTest::addColumn<int>("wait");
+    QTest::newRow("fast: a scan at full pty speed") << 500 << 12 << 12 << 0 << 500;
+    QTest::newRow("150 ms exchanges: late a tenth of the period") << 500 << 150 << 150 << 50 << 500;
+    QTest::newRow("115200 baud scan") << 500 << 463 << 463 << 363 << 3167;
+    QTest::newRow("57600 baud scan") << 500 << 926 << 926 << 826 << 7334;
+    QTest::newRow("late taken from own when not given") << 500 << 926 << 926 << 0 << 7334;
+    QTest::newRow("own fast, others late: waits for them too") << 500 << 100 << 1026 << 826 << 8160;
+    QTest::newRow("never less than for a user who is away") << 500 << 300 << 1500 << 200 << 2700;
+    QTest::newRow("a broken clock: negative own") << 500 << -5 << 0 << 0 << 500;
+}
+
+void TestSlowLink::nextIntervalForUser()
+{
+    QFETCH(int, period);
+    QFETCH(int, own);
+    QFETCH(int, busy);
+    QFETCH(int, late);
+    QFETCH(int, wait);
+    QCOMPARE(SlowLink::nextIntervalForUser(period, own, busy, late), wait);
 }
 
 void TestSlowLink::tickEvery_data()
@@ -165,6 +209,28 @@ void TestSlowLink::scansAndSensorsShareTheThread()
             timers.push_back({500, {ms}});
     const double share = freeShare(timers, 20000, 120000);
     QVERIFY2(share >= 0.5 - 0.01, qPrintable(QString::number(share)));
+}
+
+void TestSlowLink::keysSeldomWaitForTheReadings_data()
+{
+    scansAndSensorsShareTheThread_data();
+    QTest::newRow("115200 baud: scan and sensors") << 463 << 70 << 0;
+}
+
+void TestSlowLink::keysSeldomWaitForTheReadings()
+{
+    QFETCH(int, scanMs);
+    QFETCH(int, sensorsMs);
+    QFETCH(int, motorsMs);
+    std::vector<Tick> timers;
+    for (int ms : {scanMs, sensorsMs, motorsMs})
+        if (ms > 0)
+            timers.push_back({500, {ms}});
+    double late = 1;
+    const double share = freeShare(timers, 20000, 320000, nullptr, true, &late);
+    QVERIFY2(share >= 0.5 - 0.01, qPrintable(QString::number(share)));
+    // A key arriving at a random moment waits past promptMs at most one time in lateShareDivisor.
+    QVERIFY2(late <= 1.0 / SlowLink::lateShareDivisor + 0.01, qPrintable(QString::number(late)));
 }
 
 QTEST_APPLESS_MAIN(TestSlowLink)

@@ -129,8 +129,13 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     TimerMotors = makeTimer("TimerMotors", 500, false, &M::TimerMotorsTimer);
     // The readings that can keep a slow link busy all the time; the two one-second timers send
     // one short command each.
-    for (QTimer* t : {TimerScan, TimerSensors, TimerMotors})
-        m_slowTimers.append(SlowTimer{t, t->interval()});
+    for (QTimer* t : {TimerScan, TimerSensors, TimerMotors}) {
+        SlowTimer slow;
+        slow.timer = t;
+        slow.period = slow.wait = t->interval();
+        m_slowTimers.append(slow);
+    }
+    WatchUserInput();
 
     SaveDialogLogFile.Filter = QStringLiteral("TXT|*.txt|ALL|*.*");
     SaveDialogLogFile.InitialDir = QStringLiteral(".");

@@ -6,6 +6,7 @@
 #include "rules/uDriveRules.h"
 #include "rules/uScanMeasure.h"
 #include "rules/uSensorSnapshot.h"
+#include "rules/uSlowLink.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -184,6 +185,11 @@ public:
     // uDataModuleSlowLink.cpp: the readings' timers on a slow link.
     // Off: every timer keeps its period whatever the link (the benchmark's "before").
     bool SlowLinkStretching = true;
+    // How long after the user's last key, click or wheel turn the readings make room for the user
+    // (SlowLink::nextIntervalForUser); 0: never (tests of the plain rule).
+    int SlowLinkUserActiveMs = SlowLink::userActiveMs;
+    // A key, click or wheel turn of the user's (from an application event filter).
+    void UserInput();
     // Runs a timer's handler, counting the time the thread spends in it; for TimerScan,
     // TimerSensors and TimerMotors it then picks the timer's next wait (SlowLink::nextInterval).
     void RunTimed(QTimer* timer, void (TModuleMain::*handler)());
@@ -213,19 +219,34 @@ private:
     std::unique_ptr<ReportRun, ReportRunDeleter> m_report;
 
     TProgram& m_program;
-    // A timer that waits longer on a slow link: its own period, the busy count at the end of its
-    // last tick, how long that tick took.
+    // A timer that waits longer on a slow link: its own period, the busy and late counts at the
+    // end of its last tick and what they had grown by since the tick before, how long that tick
+    // took, when it ended, and the wait chosen after it.
     struct SlowTimer
     {
         QTimer* timer = nullptr;
         int period = 0;
         qint64 busyMark = 0;
+        qint64 lateMark = 0;
+        int busyMs = 0;
+        int lateMs = 0;
         int ownMs = 0;
+        QElapsedTimer endedAt;
+        int wait = 0;
     };
     QList<SlowTimer> m_slowTimers;
-    // Milliseconds the timers' handlers have kept the thread busy since start.
+    // Milliseconds the timers' handlers have kept the thread busy since start, and of those the
+    // parts past SlowLink::promptMs of each handler (SlowLink::lateMs).
     qint64 m_busyMs = 0;
+    qint64 m_lateMs = 0;
+    // The user's last key, click or wheel turn.
+    QElapsedTimer m_lastUserInput;
     QString m_slowNotice;
+    bool UserActive() const;
+    // Tells UserInput of every key, click and wheel turn in the application.
+    void WatchUserInput();
+    // The user has just become active: the readings' next ticks move back to make room at once.
+    void MakeRoomForUser();
     void stretchAfterTick(SlowTimer& slow, int ownMs);
     void updateSlowLinkNotice();
     void bindToMainWindow();
