@@ -32,6 +32,7 @@ private Q_SLOTS:
     void tellsTheTruth_data();
     void tellsTheTruth();
     void notices();
+    void aLongNoticeKeepsItsFigure();
 };
 
 void TestStatusBar::tellsTheTruth_data()
@@ -126,6 +127,44 @@ void TestStatusBar::notices()
     QCOMPARE(frmMain->StatusNotice(), QStringLiteral("too many sensor names"));
     QTRY_COMPARE(frmMain->StatusNotice(), QString());
     QCOMPARE(field("lbStatusNotice"), QString());
+}
+
+void TestStatusBar::aLongNoticeKeepsItsFigure()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(QStringLiteral("[MainForm]\ntextComPortN_Text=%1\n").arg(sim.linkPath()));
+    QVERIFY(program.startOnCommandsPage());
+    clickButton(frmMain->ui.Button4);
+    QVERIFY(RobotConnect->Connected);
+    QSignalSpy tick(frmMain->TimerStatus, &QTimer::timeout);
+    QVERIFY(tick.wait(1500));
+    ProgramFixture::idle();
+    QVERIFY(!field("lbStatusReply").isEmpty());
+
+    // The German slow-link notice: at the window's first width beside the age it loses its figure.
+    const QString notice = QStringLiteral("Verbindung langsam: Scan alle 8300 ms");
+    auto* label = frmMain->StatusBar1->findChild<QLabel*>(QStringLiteral("lbStatusNotice"));
+    QVERIFY(label);
+    frmMain->resize(604, frmMain->height());
+    frmMain->ShowStatusNotice(notice);
+    ProgramFixture::idle();
+    QCOMPARE(field("lbStatusNotice"), notice);
+    QVERIFY2(
+        label->geometry().right() < frmMain->StatusBar1->contentsRect().right() + 1 &&
+            label->width() >= label->sizeHint().width(),
+        qPrintable(QStringLiteral("%1 of %2 px shown").arg(label->width()).arg(label->sizeHint().width())));
+    QCOMPARE(field("lbStatusReply"), QString());
+    QVERIFY(!field("lbStatusLink").isEmpty());
+
+    // Wide enough for both: the age is back; without the notice it is there at any width.
+    frmMain->resize(1400, frmMain->height());
+    ProgramFixture::idle();
+    QVERIFY(!field("lbStatusReply").isEmpty());
+    frmMain->resize(604, frmMain->height());
+    frmMain->ShowStatusNotice(QString());
+    ProgramFixture::idle();
+    QVERIFY(!field("lbStatusReply").isEmpty());
 }
 
 QTEST_MAIN(TestStatusBar)

@@ -192,6 +192,7 @@ private:
     void takeTypedTextAsTyped();
     void connectLanguages();
     void createStatusBar();
+    void fitStatusFields();
     QLabel* m_statusLink = nullptr;
     QLabel* m_statusTestMode = nullptr;
     QLabel* m_statusScanner = nullptr;

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -73,11 +75,40 @@ void TfrmMain::ShowStatus(const QString& link, const QString& testMode, const QS
     const QString style = warning ? QStringLiteral("color: red; font-weight: bold;") : QString();
     if (m_statusScanner->styleSheet() != style)
         m_statusScanner->setStyleSheet(style);
+    fitStatusFields();
 }
 
 void TfrmMain::ShowReplyAge(const QString& text)
 {
-    showField(m_statusReply, text);
+    if (m_statusReply->text() != text)
+        m_statusReply->setText(text);
+    fitStatusFields();
+}
+
+void TfrmMain::fitStatusFields()
+{
+    // A notice that does not fit beside the other fields (a narrow window, a long translation)
+    // would lose its end, the figure it is shown for: the reply's age, the least needed field,
+    // gives way to it until the window is wide enough for both.
+    bool showAge = !m_statusReply->text().isEmpty();
+    if (showAge && !m_statusNotice->text().isEmpty()) {
+        int needed = 0;
+        int fields = 0;
+        for (QLabel* label :
+             {m_statusLink, m_statusTestMode, m_statusScanner, m_statusReply, m_statusNotice}) {
+            if (label->text().isEmpty())
+                continue;
+            needed += label->sizeHint().width();
+            ++fields;
+        }
+        const int spacing = StatusBar1->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+        // The bar's own margins and the labels' spacing, with a little to spare: a field a pixel
+        // short loses the edge of its last figure.
+        needed += (fields + 1) * std::max(spacing, 6) + 8;
+        showAge = needed <= StatusBar1->contentsRect().width();
+    }
+    if (m_statusReply->isHidden() == showAge)
+        m_statusReply->setVisible(showAge);
 }
 
 void TfrmMain::UpdateStatusBar(bool withReplyAge)
@@ -94,6 +125,7 @@ void TfrmMain::UpdateStatusBar(bool withReplyAge)
 void TfrmMain::ShowStatusNotice(const QString& text, int ms)
 {
     showField(m_statusNotice, text);
+    fitStatusFields();
     if (ms > 0 && !text.isEmpty())
         m_noticeTimer.start(ms);
     else
