@@ -148,7 +148,10 @@ void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
     frmMain->RemoteControlOn = false;
 
     // Disconnected: the action is disabled and the tick does nothing.
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(frmMain->ui.Button5->isEnabled());
     clickButton(frmMain->ui.Button5);
+    QVERIFY(!RobotConnect->Connected);
     const int afterDisconnect = int(sim.loggedCommands().size());
     refresh();
     QCOMPARE(sim.loggedCommands().size(), afterDisconnect);
