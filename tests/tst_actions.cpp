@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void updateRule_data();
     void updateRule();
     void updatedWhenIdle();
+    void focusGoesToTheControlEnabledInTheSamePass();
     void execute_data();
     void execute();
     void boundControlsFollowAction();
@@ -110,6 +112,44 @@ void TstActions::updateRule()
     QCOMPARE(listCalls, withListHandler ? 1 : 0);
     QCOMPARE(ownCalls, ownRuns ? 1 : 0);
     QCOMPARE(action->enabled(), enabled);
+}
+
+void TstActions::focusGoesToTheControlEnabledInTheSamePass()
+{
+    // Connect, Disconnect and a text box, in this focus order: connecting greys Connect while
+    // Disconnect is still grey, and Qt hands the focus to the text box at once.
+    QWidget window;
+    auto* connect = new QPushButton(QStringLiteral("Connect"), &window);
+    auto* disconnect = new QPushButton(QStringLiteral("Disconnect"), &window);
+    auto* port = new QLineEdit(&window);
+    disconnect->move(0, 40);
+    port->move(0, 80);
+    TActionList list(QStringLiteral("ActionList1"));
+    auto* actConnect = new TAction(QStringLiteral("actConnect"), &list);
+    auto* actDisconnect = new TAction(QStringLiteral("actDisconnect"), &list);
+    bool connected = false;
+    actConnect->onUpdate = [&] { actConnect->setEnabled(!connected); };
+    actDisconnect->onUpdate = [&] { actDisconnect->setEnabled(connected); };
+    actConnect->bind(connect);
+    actDisconnect->bind(disconnect);
+    list.updateAll();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    connect->setFocus();
+    QCOMPARE(QApplication::focusWidget(), connect);
+
+    connected = true;
+    list.updateAll();
+    QCOMPARE(QApplication::focusWidget(), disconnect);
+    // And back, though Connect comes before Disconnect in the chain and Qt would pick the box.
+    connected = false;
+    list.updateAll();
+    QCOMPARE(QApplication::focusWidget(), connect);
+    // A pass that greys nothing leaves the focus where the user put it.
+    connect->setFocus();
+    list.updateAll();
+    QCOMPARE(QApplication::focusWidget(), connect);
 }
 
 void TstActions::updatedWhenIdle()

@@ -188,7 +188,9 @@ void TModuleMain::bindToMainWindow()
         const QStringList names =
             QString::fromLatin1(row.controls).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString& name : names) {
-            if (auto* control = frmMain->findChild<QAbstractButton*>(name))
+            // On the pages only: the connection options dialog, also a child of the window, has a
+            // button of the same name as the LifeStatLog page's.
+            if (auto* control = frmMain->ui.PageControl1->findChild<QAbstractButton*>(name))
                 (this->*row.field)->bind(control);
         }
     }

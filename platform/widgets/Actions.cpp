@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
+#include <utility>
 
 // ---- TAction ----
 
@@ -53,8 +56,11 @@ void TAction::setEnabled(bool e)
         return;
     m_enabled = e;
     for (const auto& control : std::as_const(m_controls)) {
-        if (control)
-            control->setEnabled(m_enabled);
+        if (!control)
+            continue;
+        control->setEnabled(m_enabled);
+        if (m_enabled && m_list && m_list->m_updating)
+            m_list->m_enabledInPass.append(control);
     }
     Q_EMIT changed();
 }
@@ -234,6 +240,12 @@ void TActionList::updateAll()
     if (m_updating)
         return;
     m_updating = true;
+    // A focused control that goes grey hands the focus on at once, to the next control enabled
+    // at that moment (often a text box); a control the same pass enables (Disconnect for Connect
+    // and back) should have it, or the next key meant for the buttons replaces the port name.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    m_enabledInPass.clear();
+    const bool focusedWasEnabled = focused && focused->isEnabled();
     // A copy: a handler may add or delete actions.
     const QList<TAction*> actions = m_actions;
     for (TAction* action : actions) {
@@ -241,4 +253,14 @@ void TActionList::updateAll()
             updateAction(action);
     }
     m_updating = false;
+    const QList<QPointer<QAbstractButton>> enabled = std::exchange(m_enabledInPass, {});
+    if (!focusedWasEnabled || !focused || focused->isEnabled())
+        return;
+    for (const auto& control : enabled) {
+        if (control && control->window() == focused->window() && control->isVisible() &&
+            control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }

@@ -99,4 +99,6 @@ private:
     QList<TAction*> m_actions;
     QMetaObject::Connection m_idleHook;
     bool m_updating = false;
+    // The controls the running pass has enabled.
+    QList<QPointer<QAbstractButton>> m_enabledInPass;
 };
