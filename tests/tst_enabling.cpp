@@ -9,11 +9,17 @@
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
+#include "rules/ustrres.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -39,6 +45,7 @@ class TestEnabling : public QObject
 private Q_SLOTS:
     void buttonsFollowTheLink_data();
     void buttonsFollowTheLink();
+    void aStalledRobotIsShownLost();
 };
 
 void TestEnabling::buttonsFollowTheLink_data()
@@ -139,6 +146,48 @@ void TestEnabling::buttonsFollowTheLink()
         QVERIFY2(ui.Button5->isEnabled() == connected, qPrintable(where));
         QVERIFY2(!QApplication::activeModalWidget(), qPrintable(where));
     }
+}
+
+void TestEnabling::aStalledRobotIsShownLost()
+{
+    // A robot (or bridge) that gets no time for longer than the reply deadline, as on a machine
+    // busy elsewhere: the link closes without a message, Connect is enabled and Disconnect grey,
+    // the boxes keep their ticks and nothing more is sent. The window says so in the status bar.
+    PageSession s;
+    QVERIFY(s.start(true, 2));
+    ModuleMain->TimerGetTime->start();
+    auto& ui = frmMain->ui;
+    frmMain->resize(1400, 1000);
+    s.program.yes = true;
+    clickBox(ui.chkScanLDS);
+    ProgramFixture::idle(1200);
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(ui.Button5->isEnabled());
+
+    const auto pid = pid_t(s.sim.processId());
+    QVERIFY(pid > 0);
+    ::kill(pid, SIGSTOP);
+    ProgramFixture::idle(1500);
+    ::kill(pid, SIGCONT);
+    ProgramFixture::idle(600);
+    QVERIFY(!RobotConnect->Connected);
+    QVERIFY(ui.Button4->isEnabled());
+    QVERIFY(!ui.Button5->isEnabled());
+    QVERIFY(s.program.errors.isEmpty());
+    auto* link = frmMain->StatusBar1->findChild<QLabel*>(QStringLiteral("lbStatusLink"));
+    QVERIFY(link);
+    const QString lost = ustrres::statuslinklost().section(QLatin1String("%1"), 0, 0);
+    QVERIFY2(link->text().startsWith(lost), qPrintable(link->text()));
+    QVERIFY(ui.chkScanLDS->isChecked());
+
+    // Connect again: the scan the box still shows resumes.
+    s.markLog();
+    clickButton(ui.Button4);
+    QVERIFY(RobotConnect->Connected);
+    QVERIFY(!ui.Button4->isEnabled());
+    QVERIFY(ui.Button5->isEnabled());
+    QVERIFY2(s.sent().contains(QStringLiteral("SetLDSRotation on")),
+             qPrintable(s.sent().join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(TestEnabling)
