@@ -72,6 +72,19 @@ double freeShare(std::vector<Tick> timers, int fromMs, int toMs, std::vector<int
     return 1.0 - double(busyInWindow) / double(toMs - fromMs);
 }
 
+// The scan, sensor and motor timers of a _data row (scanMs, sensorsMs, motorsMs; 0: not running).
+std::vector<Tick> fetchedReadings()
+{
+    QFETCH(int, scanMs);
+    QFETCH(int, sensorsMs);
+    QFETCH(int, motorsMs);
+    std::vector<Tick> timers;
+    for (int ms : {scanMs, sensorsMs, motorsMs})
+        if (ms > 0)
+            timers.push_back({500, {ms}});
+    return timers;
+}
+
 } // namespace
 
 class TestSlowLink : public QObject
@@ -200,13 +213,7 @@ void TestSlowLink::scansAndSensorsShareTheThread_data()
 
 void TestSlowLink::scansAndSensorsShareTheThread()
 {
-    QFETCH(int, scanMs);
-    QFETCH(int, sensorsMs);
-    QFETCH(int, motorsMs);
-    std::vector<Tick> timers;
-    for (int ms : {scanMs, sensorsMs, motorsMs})
-        if (ms > 0)
-            timers.push_back({500, {ms}});
+    const std::vector<Tick> timers = fetchedReadings();
     const double share = freeShare(timers, 20000, 120000);
     QVERIFY2(share >= 0.5 - 0.01, qPrintable(QString::number(share)));
 }
@@ -219,13 +226,7 @@ void TestSlowLink::keysSeldomWaitForTheReadings_data()
 
 void TestSlowLink::keysSeldomWaitForTheReadings()
 {
-    QFETCH(int, scanMs);
-    QFETCH(int, sensorsMs);
-    QFETCH(int, motorsMs);
-    std::vector<Tick> timers;
-    for (int ms : {scanMs, sensorsMs, motorsMs})
-        if (ms > 0)
-            timers.push_back({500, {ms}});
+    const std::vector<Tick> timers = fetchedReadings();
     double late = 1;
     const double share = freeShare(timers, 20000, 320000, nullptr, true, &late);
     QVERIFY2(share >= 0.5 - 0.01, qPrintable(QString::number(share)));
