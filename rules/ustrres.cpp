@@ -64,6 +64,11 @@ const Entry kEntries[] = {
     {"statusldsoff", "off"},
     {"statusscansempty", "the robot is not in test mode: scans stay empty"},
     {"statuslastreply", "last reply %1 s ago"},
+    {"versionmodel", "Model: %1"},
+    {"versionserial", "Serial number: %1"},
+    {"versionsoftware", "Software: %1"},
+    {"versionlaser", "Laser firmware: %1"},
+    {"versionmissing", "Reported missing: %1"},
     {"slowlinkscans", "slow link: scans every %1 ms"},
     {"slowlinksensors", "slow link: sensors every %1 ms"},
     {"slowlinkmotors", "slow link: motor readings every %1 ms"},
@@ -376,6 +381,26 @@ QString scannoreading()
 QString scanringlabel()
 {
     return textOf("scanringlabel");
+}
+QString versionmodel()
+{
+    return textOf("versionmodel");
+}
+QString versionserial()
+{
+    return textOf("versionserial");
+}
+QString versionsoftware()
+{
+    return textOf("versionsoftware");
+}
+QString versionlaser()
+{
+    return textOf("versionlaser");
+}
+QString versionmissing()
+{
+    return textOf("versionmissing");
 }
 QString slowlinkscans()
 {

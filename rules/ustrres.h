@@ -44,6 +44,12 @@ QString statusldsrotating();
 QString statusldsoff();
 QString statusscansempty();
 QString statuslastreply();
+// The facts above the version reply ("%1" each as the robot wrote it; the missing rows' names).
+QString versionmodel();
+QString versionserial();
+QString versionsoftware();
+QString versionlaser();
+QString versionmissing();
 // The text in force for a resource string given by its English text; null when there is none.
 QString byEnglish(const char* english);
 // Saving the schedule met fewer than seven rows.

@@ -35,7 +35,7 @@ QStringList version()
                  "LDS Serial,SIM00000AA-0000001,,\n"
                  "LDS CPU,F2802x/c001,,\n"
                  "MainBoard Vendor ID,505,,\n"
-                 "MainBoard Serial Number,0,,\n"
+                 "MainBoard Serial Number,2718281,,\n"
                  "BootLoader Software,18119,P,p\n"
                  "MainBoard Software,23179,1,\n"
                  "MainBoard Boot,16219,\n"
