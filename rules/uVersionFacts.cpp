@@ -76,7 +76,8 @@ Facts readVersion(const QString& reply)
         for (QString& p : parts)
             p = p.trimmed();
         Row r{parts.takeFirst(), parts};
-        if (r.component.isEmpty() || r.component.compare(QLatin1String("Component"), Qt::CaseInsensitive) == 0)
+        if (r.component.isEmpty() ||
+            r.component.compare(QLatin1String("Component"), Qt::CaseInsensitive) == 0)
             continue;
         // A trailing comma ends most rows; it is no field.
         while (!r.fields.isEmpty() && r.fields.last().isEmpty())
@@ -103,8 +104,8 @@ Facts readVersion(const QString& reply)
             facts.missing << r.component;
         if (r.component.endsWith(QLatin1String("Type"), Qt::CaseInsensitive)) {
             for (const QString& f : r.fields) {
-                if (f.contains(QLatin1String("ILLEGAL"), Qt::CaseInsensitive)
-                    || f.contains(QLatin1String("INVALID"), Qt::CaseInsensitive)) {
+                if (f.contains(QLatin1String("ILLEGAL"), Qt::CaseInsensitive) ||
+                    f.contains(QLatin1String("INVALID"), Qt::CaseInsensitive)) {
                     facts.illegalTypes << r.component;
                     break;
                 }

@@ -19,7 +19,7 @@ struct Row
 
 struct Facts
 {
-    QList<Row> rows; // every row of the table in reply order, its title row left out
+    QList<Row> rows;       // every row of the table in reply order, its title row left out
     QString model;         // "XV28", "XV-11", "Botvac D85"
     QString serialNumber;  // the robot's own serial number
     QString software;      // "3.4.24079"

@@ -27,37 +27,66 @@ void TestVersionFacts::readVersion_data()
     QTest::addColumn<QStringList>("illegal");
 
     QTest::newRow("XV28 capture, serial rows dropped by the capture")
-        << fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt"), "GetVersion") << "XV28" << ""
-        << "3.4.24079" << "V2.6.15295" << QStringList{} << QStringList{};
+        << fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt"), "GetVersion") << "XV28"
+        << ""
+        << "3.4.24079"
+        << "V2.6.15295" << QStringList{} << QStringList{};
     // The programmer's manual's XV-11: the model in "Product Model", revisions of -1 (not set).
-    QTest::newRow("older layout")
-        << crlfLines({"GetVersion", "Component,Major,Minor,Build", "Product Model,XV-11,,",
-                      "Serial Number,AAA12345AA,0000000,D", "Software,6,1,13328", "LDS Software,V1.0.0,,",
-                      "LDS Serial,XXX-YYY,,", "MainBoard Serial Number,99,,", "MainBoard Version,0,8,",
-                      "Chassis Version,-1,,", "UIPanel Version,-1,,"})
-        << "XV-11" << "AAA12345AA" << "6.1.13328" << "V1.0.0" << QStringList{} << QStringList{};
+    QTest::newRow("older layout") << crlfLines({"GetVersion", "Component,Major,Minor,Build",
+                                                "Product Model,XV-11,,", "Serial Number,AAA12345AA,0000000,D",
+                                                "Software,6,1,13328", "LDS Software,V1.0.0,,",
+                                                "LDS Serial,XXX-YYY,,", "MainBoard Serial Number,99,,",
+                                                "MainBoard Version,0,8,", "Chassis Version,-1,,",
+                                                "UIPanel Version,-1,,"})
+                                  << "XV-11"
+                                  << "AAA12345AA"
+                                  << "6.1.13328"
+                                  << "V1.0.0" << QStringList{} << QStringList{};
     QTest::newRow("serial with a number after it, LF only")
-        << QStringLiteral("ModelID,0,XV11,\nSerial Number,KSH14815AA,2540329,P\nSoftware,2,1,15499\n") << "XV11"
-        << "KSH14815AA-2540329" << "2.1.15499" << "" << QStringList{} << QStringList{};
+        << QStringLiteral("ModelID,0,XV11,\nSerial Number,KSH14815AA,2540329,P\nSoftware,2,1,15499\n")
+        << "XV11"
+        << "KSH14815AA-2540329"
+        << "2.1.15499"
+        << "" << QStringList{} << QStringList{};
     QTest::newRow("laser board not answering, serial lost")
-        << crlfLines({"Component,Major,Minor,Build", "ModelID,-1,XV28,", "Serial Number,,,", "Software,3,4,24079",
-                      "LDS Software,,,", "LDS Serial,0000000000,,", "LDS CPU,,,", "MainBoard Version,4,0,"})
-        << "XV28" << "" << "3.4.24079" << "" << QStringList{"Serial Number", "LDS Software", "LDS Serial", "LDS CPU"}
-        << QStringList{};
+        << crlfLines({"Component,Major,Minor,Build", "ModelID,-1,XV28,", "Serial Number,,,",
+                      "Software,3,4,24079", "LDS Software,,,", "LDS Serial,0000000000,,", "LDS CPU,,,",
+                      "MainBoard Version,4,0,"})
+        << "XV28"
+        << ""
+        << "3.4.24079"
+        << "" << QStringList{"Serial Number", "LDS Software", "LDS Serial", "LDS CPU"} << QStringList{};
     QTest::newRow("main board serial zero; a zero type is no missing board")
         << crlfLines({"ModelID,-1,XV28,", "ConfigID,0,,", "BatteryType,0,,", "MainBoard Serial Number,0,,",
                       "MainBoard Version,0,0,"})
-        << "XV28" << "" << "" << "" << QStringList{"MainBoard Serial Number", "MainBoard Version"} << QStringList{};
-    QTest::newRow("illegal types")
-        << crlfLines({"ModelID,-1,XV28,", "BatteryType,1,BATTERY_TYPE_ILLEGAL,", "SideBrushType,1,SIDE_BRUSH_NONE,",
-                      "WheelPodType,9,Invalid,"})
-        << "XV28" << "" << "" << "" << QStringList{} << QStringList{"BatteryType", "WheelPodType"};
-    QTest::newRow("blanks around fields") << crlfLines({"  Software , 4 , 5 , 3 ", "LDS Software , V2.6.15295 ,,"})
-                                          << "" << "" << "4.5.3" << "V2.6.15295" << QStringList{} << QStringList{};
-    QTest::newRow("echo only") << crlfLines({"GetVersion"}) << "" << "" << "" << "" << QStringList{} << QStringList{};
-    QTest::newRow("empty") << QString() << "" << "" << "" << "" << QStringList{} << QStringList{};
-    QTest::newRow("refusal") << crlfLines({"GetVersion", "Unknown Cmd: 'GetVersion'"}) << "" << "" << "" << ""
-                             << QStringList{} << QStringList{};
+        << "XV28"
+        << ""
+        << ""
+        << "" << QStringList{"MainBoard Serial Number", "MainBoard Version"} << QStringList{};
+    QTest::newRow("illegal types") << crlfLines({"ModelID,-1,XV28,", "BatteryType,1,BATTERY_TYPE_ILLEGAL,",
+                                                 "SideBrushType,1,SIDE_BRUSH_NONE,",
+                                                 "WheelPodType,9,Invalid,"})
+                                   << "XV28"
+                                   << ""
+                                   << ""
+                                   << "" << QStringList{} << QStringList{"BatteryType", "WheelPodType"};
+    QTest::newRow("blanks around fields")
+        << crlfLines({"  Software , 4 , 5 , 3 ", "LDS Software , V2.6.15295 ,,"}) << ""
+        << ""
+        << "4.5.3"
+        << "V2.6.15295" << QStringList{} << QStringList{};
+    QTest::newRow("echo only") << crlfLines({"GetVersion"}) << ""
+                               << ""
+                               << ""
+                               << "" << QStringList{} << QStringList{};
+    QTest::newRow("empty") << QString() << ""
+                           << ""
+                           << ""
+                           << "" << QStringList{} << QStringList{};
+    QTest::newRow("refusal") << crlfLines({"GetVersion", "Unknown Cmd: 'GetVersion'"}) << ""
+                             << ""
+                             << ""
+                             << "" << QStringList{} << QStringList{};
 }
 
 void TestVersionFacts::readVersion()
@@ -74,8 +103,8 @@ void TestVersionFacts::readVersion()
 
 void TestVersionFacts::rowsAndFields()
 {
-    const VersionFacts::Facts f =
-        VersionFacts::readVersion(fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt"), "GetVersion"));
+    const VersionFacts::Facts f = VersionFacts::readVersion(
+        fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt"), "GetVersion"));
     // Title and echo are no rows; every table row is, in reply order.
     QCOMPARE(f.rows.size(), 22);
     QCOMPARE(f.rows.first().component, QStringLiteral("ModelID"));
@@ -94,10 +123,12 @@ void TestVersionFacts::shownLines()
     const VersionFacts::Facts f = VersionFacts::readVersion(crlfLines(
         {"GetVersion", "ModelID,-1,XV28,", "Serial Number,SIM00000AA,0000000,P", "Software,3,4,24079",
          "LDS Software,V2.6.15295,0000000000,", "LDS Serial,,,", "MainBoard Serial Number,0,,"}));
-    QCOMPARE(VersionFacts::shownLines(f),
-             (QStringList{"Model: XV28", "Serial number: SIM00000AA", "Software: 3.4.24079",
-                          "Laser firmware: V2.6.15295", "Reported missing: LDS Serial, MainBoard Serial Number"}));
-    QCOMPARE(VersionFacts::shownLines(VersionFacts::readVersion(QStringLiteral("GetVersion\r\n"))), QStringList{});
+    QCOMPARE(
+        VersionFacts::shownLines(f),
+        (QStringList{"Model: XV28", "Serial number: SIM00000AA", "Software: 3.4.24079",
+                     "Laser firmware: V2.6.15295", "Reported missing: LDS Serial, MainBoard Serial Number"}));
+    QCOMPARE(VersionFacts::shownLines(VersionFacts::readVersion(QStringLiteral("GetVersion\r\n"))),
+             QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestVersionFacts)
