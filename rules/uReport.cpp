@@ -1,5 +1,6 @@
 #include "rules/uReport.h"
 
+#include "platform/core/SaveTarget.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uConnectText.h"
 #include "rules/uMotorReadings.h"
@@ -9,11 +10,11 @@
 #include "rules/uSensors.h"
 #include "rules/ustrres.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -345,13 +346,13 @@ QString html(const Data& d)
 
 bool writePdf(const Data& data, const QString& fileName, QString* error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    // Made whole in memory first, so that the file is written in checked writes of our own: the
+    // PDF writer does not look at what its writes return.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         writer.setResolution(300);
@@ -365,11 +366,7 @@ bool writePdf(const Data& data, const QString& fileName, QString* error)
             doc.addResource(QTextDocument::ImageResource, QUrl(scanPictureName()), data.scanPicture);
         doc.print(&writer);
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveTarget::writeFile(fileName, pdf, error);
 }
 
 } // namespace Report

@@ -62,8 +62,8 @@ std::optional<int> clockDifference(const QString& reply, const QTime& computer);
 // The whole document, in the language in force.
 QString html(const Data& data);
 
-// Writes the document as an A4 PDF: to a temporary file beside fileName, renamed over it only
-// when complete. False with the reason in error.
+// Writes the document as an A4 PDF through SaveTarget::writeFile: only to a regular file or a new
+// name, renamed over it only when all of it is on disk. False with the reason in error.
 bool writePdf(const Data& data, const QString& fileName, QString* error);
 
 } // namespace Report

@@ -17,6 +17,10 @@ const Entry kEntries[] = {
     {"erroropenlogfile", "Cannot open the log file \"%1\": %2"},
     {"errorwritelogfile", "Cannot write the log file \"%1\": %2"},
     {"errornotregularfile", "not a regular file"},
+    {"savetargetfolder", "it is a folder, not a file"},
+    {"savetargetdevice", "it is a device, not a regular file"},
+    {"savetargetfifo", "it is a FIFO (named pipe), not a regular file"},
+    {"savetargetsocket", "it is a socket, not a regular file"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
     {"sensorgridfull", "The sensor list is full (%1 rows): new names are no longer added."},
@@ -105,6 +109,7 @@ const Entry kEntries[] = {
     {"reportcollecting", "Collecting the report: %1"},
     {"reportwriting", "Writing the report..."},
     {"errorwritereport", "Cannot write the report \"%1\": %2"},
+    {"reportchooseanother", "What was collected is kept: choose another place to save it."},
 };
 
 QHash<QString, QString>& inForce()
@@ -196,6 +201,22 @@ QString errorwritelogfile()
 QString errornotregularfile()
 {
     return textOf("errornotregularfile");
+}
+QString savetargetfolder()
+{
+    return textOf("savetargetfolder");
+}
+QString savetargetdevice()
+{
+    return textOf("savetargetdevice");
+}
+QString savetargetfifo()
+{
+    return textOf("savetargetfifo");
+}
+QString savetargetsocket()
+{
+    return textOf("savetargetsocket");
 }
 QString errorcommunication()
 {
@@ -546,6 +567,10 @@ QString reportwriting()
 QString errorwritereport()
 {
     return textOf("errorwritereport");
+}
+QString reportchooseanother()
+{
+    return textOf("reportchooseanother");
 }
 
 } // namespace ustrres

@@ -19,6 +19,11 @@ QString errorcodetext();
 QString erroropenlogfile();
 QString errorwritelogfile();
 QString errornotregularfile();
+// Why a file is not written where the user chose (platform/core/SaveTarget, by their English text).
+QString savetargetfolder();
+QString savetargetdevice();
+QString savetargetfifo();
+QString savetargetsocket();
 QString errorcommunication();
 QString errorunknown();
 // The status bar's notice when the sensor grid refuses a new name ("%1" its most rows).
@@ -128,6 +133,8 @@ QString reportnoreply();
 QString reportcollecting();
 QString reportwriting();
 QString errorwritereport();
+// Under a write failure: the collected report waits for another place.
+QString reportchooseanother();
 
 struct Entry
 {

@@ -2,6 +2,7 @@
 // its command appendix against the simulator's log, test mode and rotation put back, a robot that
 // refuses a command, and Cancel between two exchanges.
 #include "PageSession.h"
+#include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
@@ -15,6 +16,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +90,8 @@ private Q_SLOTS:
     void refusedCommand_data();
     void refusedCommand();
     void cancelLeavesNoFile();
+    void refusedTarget_data();
+    void refusedTarget();
 };
 
 void TestReport::wholeReport_data()
@@ -234,6 +241,91 @@ void TestReport::cancelLeavesNoFile()
     QVERIFY(!sent.contains(QStringLiteral("GetLifeStatLog")));
     QVERIFY(!Robot->TestMode);
     QVERIFY(frmMain->ui.btnSaveReport->isEnabled());
+}
+
+void TestReport::refusedTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("atStart"); // refused when chosen, before anything is collected
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a device") << "device" << true << "it is a device, not a regular file";
+    QTest::newRow("a FIFO") << "fifo" << true << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("a FIFO put there while collecting")
+        << "late fifo" << false << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("a full disk (64 KB tmpfs)") << "tmpfs" << false << "No space left on device";
+}
+
+// A place the report may not go or cannot be written to: the user is told why and asked for
+// another place, the report collected once is written there whole, and what stood at the first
+// place is left as it was.
+void TestReport::refusedTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, atStart);
+    QFETCH(QString, reason);
+    PageSession s;
+    QVERIFY(s.start(true, 0));
+    const QString folder = s.program.folder();
+    QString bad = folder + QStringLiteral("/bad.pdf");
+    bool mounted = false;
+    if (target == QLatin1String("device")) {
+        // A copy of /dev/null where we may make one, else a link to it.
+        if (::geteuid() == 0)
+            QVERIFY(::mknod(QFile::encodeName(bad).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), bad));
+    } else if (target == QLatin1String("fifo")) {
+        QVERIFY(makeFifo(bad));
+    } else if (target == QLatin1String("tmpfs")) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("disk")));
+        bad = folder + QStringLiteral("/disk/bad.pdf");
+        if (::mount("tmpfs", QFile::encodeName(folder + QStringLiteral("/disk")).constData(), "tmpfs", 0,
+                    "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here");
+        mounted = true;
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            ::umount2(QFile::encodeName(folder + QStringLiteral("/disk")).constData(), MNT_DETACH);
+    });
+    const QString good = folder + QStringLiteral("/good.pdf");
+    s.program.saveFileNames = {bad, good};
+    startReport(s, QString());
+    if (atStart) {
+        // Told before the collection starts, and asked again.
+        QCOMPARE(s.program.saveRequests.size(), 2);
+        QVERIFY(!s.sent().contains(QStringLiteral("GetVersion")));
+    } else if (target == QLatin1String("late fifo")) {
+        QTRY_VERIFY_WITH_TIMEOUT(s.sent().contains(QStringLiteral("GetVersion")), 10000);
+        QVERIFY(makeFifo(bad));
+    }
+    waitForReport();
+    QVERIFY2(s.program.errors.isEmpty(), qPrintable(s.program.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(s.program.saveRequests.size(), 2);
+    QCOMPARE(s.program.messages.size(), 1);
+    const QString told = s.program.messages.constFirst();
+    QVERIFY2(told.startsWith(QStringLiteral("Cannot write the report \"%1\": %2").arg(bad, reason)),
+             qPrintable(told));
+    QCOMPARE(told.contains(QStringLiteral("What was collected is kept")), !atStart);
+    // Collected once, written whole to the second place.
+    QCOMPARE(s.sent().count(QStringLiteral("GetVersion")), 1);
+    const QString text = pdfText(good);
+    for (const char* expected : {"2. Robot", "9. Schedule", "runID,statID", "Appendix: the commands sent"})
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    struct stat st
+    {
+    };
+    const bool exists = ::stat(QFile::encodeName(bad).constData(), &st) == 0;
+    if (target == QLatin1String("device"))
+        QVERIFY(exists && S_ISCHR(st.st_mode));
+    else if (target == QLatin1String("tmpfs"))
+        QVERIFY(!exists);
+    else
+        QVERIFY(exists && S_ISFIFO(st.st_mode));
+    if (mounted)
+        QCOMPARE(QDir(folder + QStringLiteral("/disk")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestReport)

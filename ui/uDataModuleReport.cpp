@@ -3,6 +3,7 @@
 // collection between two exchanges; test mode and the scanner's rotation are put back as they
 // were; the PDF is written only when everything has been collected.
 #include "platform/core/Errors.h"
+#include "platform/core/SaveTarget.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
@@ -30,6 +31,20 @@ constexpr int kScanRetryMs = 500;
 constexpr int kScanTries = 10;
 // The report's scan picture, in pixels: 4.8 m across at the page's 20 mm per pixel.
 constexpr int kScanPictureSize = 480;
+
+// Asks where the report goes until the place is one it may be written to (checked again when
+// it is written); false when the user cancels.
+bool askReportTarget(QString& name)
+{
+    for (;;) {
+        if (!Dialogs::saveFile(QStringLiteral("PDF|*.pdf|ALL|*.*"), QStringLiteral("."), name))
+            return false;
+        const QString refusal = SaveTarget::refusal(name);
+        if (refusal.isEmpty())
+            return true;
+        Dialogs::showMessage(ustrres::errorwritereport().arg(name, refusal));
+    }
+}
 
 bool scannerTurning(const QList<ScanRules::Row>& rows)
 {
@@ -80,7 +95,7 @@ void TModuleMain::actSaveReportExecute()
         return;
     const QDateTime taken = QDateTime::currentDateTime();
     QString name = QStringLiteral("robot-report-%1.pdf").arg(taken.toString(QStringLiteral("yyyyMMdd-HHmm")));
-    if (!Dialogs::saveFile(QStringLiteral("PDF|*.pdf|ALL|*.*"), QStringLiteral("."), name))
+    if (!askReportTarget(name))
         return;
 
     m_report.reset(new ReportRun);
@@ -250,6 +265,13 @@ void TModuleMain::FinishReport()
         run->progress->setValue(run->total);
     }
     QString error;
-    if (!Report::writePdf(run->data, run->fileName, &error))
-        throw EQuorvelError(ustrres::errorwritereport().arg(run->fileName, error));
+    while (!Report::writePdf(run->data, run->fileName, &error)) {
+        // What was collected is kept until it is written somewhere or the user gives it up.
+        if (run->progress)
+            run->progress->hide();
+        Dialogs::showMessage(ustrres::errorwritereport().arg(run->fileName, error) + QLatin1Char('\n') +
+                             ustrres::reportchooseanother());
+        if (!askReportTarget(run->fileName))
+            return;
+    }
 }

@@ -34,8 +34,8 @@ ProgramFixture::ProgramFixture(const QString& iniText)
             break;
         case Dialogs::Kind::SaveFile:
             saveRequests << r;
-            reply.answer = saveFileName.isEmpty() ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
-            reply.fileName = saveFileName;
+            reply.fileName = saveFileNames.isEmpty() ? saveFileName : saveFileNames.takeFirst();
+            reply.answer = reply.fileName.isEmpty() ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
             break;
         }
         return reply;

@@ -40,6 +40,7 @@ public:
     QStringList questions; // texts of Yes/Cancel questions asked
     bool yes = true;
     QString saveFileName;                 // empty: the save dialog is cancelled
+    QStringList saveFileNames;            // answered first, one per dialog, before saveFileName
     QList<Dialogs::Request> saveRequests; // the save dialogs asked for, in order
 
 private:
