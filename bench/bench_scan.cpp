@@ -5,7 +5,8 @@
 // at 1600 x 1200, with and without the "Show state" wedges. Figures are medians over the runs, in ms and as a
 // share of the 500 ms scan tick. Then one scan at 4 x zoom at 1600 x 1200 with the wedges (budget 16 ms) and
 // the readout's nearest-dot lookup (budget 0.1 ms); the exit status is 2 when either is over its budget.
-// Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs]   (default 200)
+// Usage: QT_QPA_PLATFORM=offscreen bench_scan [runs [zoomed]]   (default 200; "zoomed" runs only the
+// zoomed scan, for a profiler: valgrind --tool=callgrind bench_scan 20 zoomed)
 
 #include "ProgramFixture.h"
 #include "ui/scanner/uScanView.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const bool zoomedOnly = argc > 2 && QByteArray(argv[2]) == "zoomed";
     const QString reply = realScan();
     if (reply.isEmpty()) {
         std::fprintf(stderr, "scan fixture missing\n");
@@ -73,12 +75,16 @@ int main(int argc, char** argv)
 
     std::printf("one scan shown (parse + picture + strip), median of %d runs\n", runs);
     for (const QSize size : {QSize(600, 504), QSize(1600, 1200)}) {
+        if (zoomedOnly && size.width() < 1600)
+            continue;
         if (!sizePicture(size)) {
             std::fprintf(stderr, "picture stays %dx%d\n", frmMain->ui.imgScan->width(),
                          frmMain->ui.imgScan->height());
             return 1;
         }
         for (const bool wedges : {false, true}) {
+            if (zoomedOnly)
+                break;
             frmMain->ui.chDrawRadialState->setChecked(wedges);
             std::vector<double> ms;
             for (int i = 0; i < runs + 5; ++i) {

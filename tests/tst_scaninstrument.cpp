@@ -1,8 +1,8 @@
 // The Scanner page as a measuring instrument, through the real window: the readout under the
 // mouse on the picture and the strip (the simulator's room and a real robot's scan), zoom about
 // the pointer, panning, Home and double click back to the default view whose pixels are the
-// unzoomed picture's, the laser's health line, saving the picture as shown and whole, and the
-// robot icon's front.
+// unzoomed picture's, every pixel with the state wedges at the default view and zoomed, the laser's health
+// line, saving the picture as shown and whole, and the robot icon's front.
 #include "PageSession.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
@@ -130,6 +130,32 @@ QImage drawnTheDefaultWay(QSize size, const QList<ScanRules::Row>& rows)
     return pic;
 }
 
+// Grows or shrinks the window until the picture has the given size.
+bool sizePicture(QSize size)
+{
+    for (int i = 0; i < 5 && view()->size() != size; ++i) {
+        frmMain->resize(frmMain->size() + size - view()->size());
+        ProgramFixture::idle();
+    }
+    return view()->size() == size;
+}
+
+// What the view shows with the labels taken out: each label's pixels (drawn first, in the fonts at
+// hand, in greys lighter than anything drawn over them) white again.
+QImage withoutLabels(const QImage& shown)
+{
+    QImage out = shown.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = line[x];
+            if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) >= TScanView::kLabelColour.red())
+                line[x] = qRgb(255, 255, 255);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestScanInstrument : public QObject
@@ -146,6 +172,8 @@ private Q_SLOTS:
     void healthLine();
     void healthOfTheSimulatorsScans();
     void wedgesFollowTheZoom();
+    void shownPixels_data();
+    void shownPixels();
     void savesWhatIsShownAndTheWholeScan();
     void iconFacesAngleZero();
 };
@@ -412,6 +440,65 @@ void TestScanInstrument::wedgesFollowTheZoom()
     QCOMPARE(zoomed.pixelColor(polar(150.5, 330)), maroon);
     // The error at 10 degrees: red out to the zoomed 6 m ring as well.
     QCOMPARE(zoomed.pixelColor(polar(10.5, 280)), kRed);
+}
+
+void TestScanInstrument::shownPixels_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("zoomAbout"); // from the picture's centre
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("picture");
+    const QString real = fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt"),
+                                      QStringLiteral("GetLDSScan"));
+    QTest::newRow("real scan, default view")
+        << real << QSize(1600, 1200) << QPoint() << 1.0 << QStringLiteral("wedges-default.png");
+    // Zoomed, the wedges reach far past the picture and are cut at its edges.
+    QTest::newRow("real scan, 4 x about the robot")
+        << real << QSize(1600, 1200) << QPoint() << 4.0 << QStringLiteral("wedges-zoomed.png");
+    // Errors and missing angles, zoomed about a point off the robot, which moves it off centre.
+    QTest::newRow("known readings, 2.5 x off the robot")
+        << kReply << QSize(800, 600) << QPoint(-170, 90) << 2.5 << QStringLiteral("wedges-panned.png");
+}
+
+// The picture with the wedges, every pixel but the labels', against pictures of the same scans
+// taken once: a faster drawing must draw the same. A change meant to alter them takes them anew
+// from the file a failure saves.
+void TestScanInstrument::shownPixels()
+{
+    QFETCH(QString, reply);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, zoomAbout);
+    QFETCH(double, factor);
+    QFETCH(QString, picture);
+    PageSession s;
+    QVERIFY(s.start(false, 2));
+    QVERIFY(sizePicture(size));
+    frmMain->ui.chDrawRadialState->setChecked(true);
+    ModuleMain->ShowScan(reply);
+    if (factor != 1.0)
+        view()->zoomAbout(view()->view().origin() + zoomAbout, factor);
+    const QImage got = withoutLabels(view()->shownPicture());
+    const QString file = QStringLiteral(QUORVEL_FIXTURES "/scan-pictures/") + picture;
+    const QImage want = QImage(file).convertToFormat(QImage::Format_RGB32);
+    int differ = want.size() == got.size() ? 0 : -1;
+    QPoint first;
+    for (int y = 0; differ >= 0 && y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (differ != 0) {
+        const QString saved = QDir::temp().filePath(picture);
+        got.save(saved);
+        QFAIL(qPrintable(QStringLiteral("%1: %2 pixels differ, the first at (%3, %4); as drawn now: %5")
+                             .arg(file)
+                             .arg(differ < 0 ? QStringLiteral("all") : QString::number(differ))
+                             .arg(first.x())
+                             .arg(first.y())
+                             .arg(saved)));
+    }
 }
 
 void TestScanInstrument::savesWhatIsShownAndTheWholeScan()

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -33,6 +34,14 @@ void dot(QPainter& canvas, int x, int y, const QColor& colour, int radius)
         qint64(y) - radius >= device->height())
         return;
     canvas.drawEllipse(QRect(x - radius, y - radius, 2 * radius, 2 * radius));
+}
+
+// With a clip rectangle set, the raster engine writes the pixels of thin lines and outlines
+// straight into the bitmap instead of handing them on one span at a time: the same pixels, several
+// times faster. The bitmap's own rectangle cuts nothing its edge would not.
+void clipToBitmap(QPainter& canvas)
+{
+    canvas.setClipRect(QRect(0, 0, canvas.device()->width(), canvas.device()->height()));
 }
 
 QPoint rounded(QPointF p)
@@ -88,6 +97,7 @@ void TScanView::drawPicture(QImage& picture, const ScanMeasure::View& view)
     const int W = picture.width();
     const int H = picture.height();
     QPainter canvas(&picture);
+    clipToBitmap(canvas);
     canvas.fillRect(0, 0, W, H, Qt::white);
     // First, so that rings, axes and dots are drawn over them.
     drawLabels(canvas, view);
@@ -204,6 +214,9 @@ void TScanView::DrawStateWedges(QPainter& canvas) const
 void TScanView::drawWedges(QPainter& canvas, const ScanMeasure::View& view, const QColor& outline) const
 {
     const QPoint centre = rounded(view.origin());
+    canvas.save();
+    clipToBitmap(canvas);
+    const auto restore = qScopeGuard([&] { canvas.restore(); });
     if (view.isDefault()) {
         // The page's own wedges: one polygon per degree, each outlined.
         canvas.setPen(outline);
