@@ -98,6 +98,11 @@ void TestConnect::connects()
     const QStringList version = frmMain->ui.textVersion->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(version.first(), QStringLiteral("GetVersion"));
     QVERIFY(version.contains(QStringLiteral("Component,Major,Minor,Build")));
+    // Above the reply, what a repairer reads first, whatever carried it.
+    QVERIFY(frmMain->ui.lbVersionFacts->isVisible());
+    QCOMPARE(frmMain->ui.lbVersionFacts->text(),
+             QStringLiteral(
+                 "Model: XV28\nSerial number: SIM00000AA\nSoftware: 3.4.24079\nLaser firmware: V2.6.15295"));
     QVERIFY(frmMain->ui.barFuelPercent->value() > 0);
     // The next reply is the next command's own (its echo first), and the simulator's gauge
     // stands still: it gives what the bar shows.

@@ -5,6 +5,7 @@
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/uConnectText.h"
+#include "rules/uVersionFacts.h"
 #include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
@@ -50,7 +51,9 @@ void TModuleMain::actConnectExecute()
 
     RobotConnect->Connected = true;
 
-    ui.textVersion->setPlainText(ConnectText::versionText(Robot->GetVersion()));
+    const QString version = Robot->GetVersion();
+    ui.textVersion->setPlainText(ConnectText::versionText(version));
+    frmMain->ShowVersionFacts(VersionFacts::readVersion(version));
 
     ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
     frmMain->BatteryVoltageOk = Robot->GetBatteryVoltage() >= ConnectText::kGoodBatteryVolts;

@@ -8,6 +8,7 @@
 #include "rules/uDriveRules.h"
 #include "rules/uSchedule.h"
 #include "rules/uSensors.h"
+#include "rules/uVersionFacts.h"
 #include "ui_uFrmMain.h"
 
 #include <QColor>
@@ -76,6 +77,10 @@ public:
 
     // uFrmMainOptions.cpp.
     void btnConnectOptionsClick();
+    // The facts above the version reply; empty facts clear and hide them.
+    void ShowVersionFacts(const VersionFacts::Facts& facts);
+    // The same facts again in the language in force.
+    void ShowVersionFactsTexts();
     // The schedule box: what a load read, shown without sending the switch back to the robot.
     void ShowSchedule(const Schedule::Reading& reading);
     void chEnableScheduleChange();
@@ -203,6 +208,8 @@ private:
     // The window caption as the translations applied so far have left it (ComposeCaption).
     QString m_translatedCaption;
     QString m_languageFile;
+
+    VersionFacts::Facts m_versionFacts;
 
     // Attaches or detaches chEnableScheduleChange.
     void attachScheduleSwitch(bool attach);

@@ -36,7 +36,7 @@ void TfrmMain::connectMotorsPage()
     // Over the scan picture, where the driver looks.
     lbDriveState = new QLabel(ui.imgScan);
     lbDriveState->setObjectName(QStringLiteral("lbDriveState"));
-    lbDriveState->setAccessibleName(QStringLiteral("Drive state"));
+    lbDriveState->setAccessibleDescription(QStringLiteral("Drive state"));
     lbDriveState->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); padding: 2px;"));
     lbDriveState->move(4, 4);
     lbDriveState->hide();

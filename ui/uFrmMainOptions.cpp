@@ -6,8 +6,13 @@
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
 
+#include <QLabel>
+
 void TfrmMain::connectOptionsPage()
 {
+    // The facts take room from the reply only once there are facts to show.
+    ui.lbVersionFacts->setContentsMargins(0, 0, 0, 4);
+    ui.lbVersionFacts->hide();
     connect(ui.btnConnectOptions, &QPushButton::clicked, this,
             Guard::wrap([this] { btnConnectOptionsClick(); }));
     // Only a load that finds neither text grays the box (setting that state makes it tristate);
@@ -29,6 +34,19 @@ void TfrmMain::connectOptionsController()
 void TfrmMain::btnConnectOptionsClick()
 {
     frmConnectionOptions->exec();
+}
+
+void TfrmMain::ShowVersionFacts(const VersionFacts::Facts& facts)
+{
+    m_versionFacts = facts;
+    ShowVersionFactsTexts();
+}
+
+void TfrmMain::ShowVersionFactsTexts()
+{
+    const QStringList lines = VersionFacts::shownLines(m_versionFacts);
+    ui.lbVersionFacts->setText(lines.join(QLatin1Char('\n')));
+    ui.lbVersionFacts->setVisible(!lines.isEmpty());
 }
 
 // ---- The schedule box ----

@@ -10,11 +10,13 @@
 
 namespace {
 
-QLabel* addInfoLine(QBoxLayout* layout, const char* name, const char* accessibleName)
+// A screen reader hears the line itself (a label's accessible name is its text); what the line
+// is goes in the description.
+QLabel* addInfoLine(QBoxLayout* layout, const char* name, const char* description)
 {
     auto* label = new QLabel;
     label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(QLatin1String(accessibleName));
+    label->setAccessibleDescription(QLatin1String(description));
     label->setTextFormat(Qt::PlainText);
     // A long line is cut at the window's edge rather than widening the window.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -55,6 +55,7 @@ void TfrmMain::ApplyLanguage(const QString& requested)
             showTranslationLink(linkPrefix);
         m_languageFile = path;
         ShowMotorsTexts();
+        ShowVersionFactsTexts();
         return;
     }
 }
