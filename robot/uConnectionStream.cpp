@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -93,7 +94,7 @@ void TRobotConnect::ConnectSerial(const QString& portName)
     Serial->setRaiseErrors(true);
     Serial->connectDevice(portName);
     try {
-        Serial->config(baudRate, 8, 'N', 1, false, false);
+        Serial->config(BaudRate, 8, 'N', 1, false, false);
     } catch (const ETransportError&) {
         // A port we will not use must not stay open (and locked) behind our back.
         Serial->close();
@@ -167,7 +168,7 @@ QString TRobotConnect::SendCommand(const QString& command)
     try {
         reply = finishReply(QString::fromLatin1(WsMode    ? exchange(*Ws, commandLine, tcpTiming)
                                                 : TcpMode ? exchange(*Tcp, commandLine, tcpTiming)
-                                                          : exchange(*Serial, commandLine, serialTiming)));
+                                                          : exchange(*Serial, commandLine, serialTiming())));
     } catch (...) {
         if (OnExchange)
             OnExchange(trimmed, QString());
@@ -178,9 +179,15 @@ QString TRobotConnect::SendCommand(const QString& command)
     return reply;
 }
 
+TRobotConnect::Timing TRobotConnect::serialTiming() const
+{
+    return {SerialDeadlineMs, std::max(serialStreamingCapMs, SerialDeadlineMs), serialFirstByteWaitMs,
+            serialByteWaitMs};
+}
+
 QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
 {
-    return QString::fromLatin1(exchange(*Serial, commandLine, serialTiming));
+    return QString::fromLatin1(exchange(*Serial, commandLine, serialTiming()));
 }
 
 QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLine, const Timing& timing)

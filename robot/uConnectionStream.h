@@ -36,6 +36,10 @@ public:
     QTime LinkLostAt;
     // Started at each complete reply (its Ctrl-Z read); invalid before the first.
     QElapsedTimer SinceLastReply;
+    // The serial line's speed and reply deadline (ms), set by the connect procedure from the
+    // connection options before it opens a serial device; the bridges ignore both.
+    int BaudRate = baudRate;
+    int SerialDeadlineMs = serialDeadlineMs;
     // Told of every command that went out and its reply (empty when the exchange failed), for
     // whoever must show how it got what it shows; unset, nobody is told.
     std::function<void(const QString& command, const QString& reply)> OnExchange;
@@ -73,7 +77,8 @@ public:
     // non-empty text does not end in LF.
     static QString finishReply(QString reply);
 
-    // Serial line settings and deadlines of one exchange, in milliseconds.
+    // Serial line settings and deadlines of one exchange, in milliseconds (the first two the
+    // defaults of BaudRate and SerialDeadlineMs).
     static constexpr int baudRate = 57600;
     static constexpr int serialDeadlineMs = 1000;
     // A reply still streaming at the deadline (a slow UART, a bridge that starts late) goes on
@@ -101,8 +106,7 @@ private:
         int firstWaitMs;
         int laterWaitMs;
     };
-    static constexpr Timing serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs,
-                                         serialByteWaitMs};
+    Timing serialTiming() const;
     // The bridges' (TCP and WebSocket): the socket's receive time-out for every wait.
     static constexpr Timing tcpTiming{tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs};
 

@@ -51,11 +51,11 @@ void TestAccessible::valueLabelsAreHeardAsTheirValue()
     ModuleMain->TimerGetTimeTimer();
     ProgramFixture::idle();
 
-    const QList<QLabel*> valueLabels = {
-        ui.lbVersionFacts,      ui.lbRobotTime,      ui.lbLeftWheelReading,  ui.lbLeftWheelSpeed,
-        ui.lbRightWheelReading, ui.lbRightWheelSpeed, ui.lbVacuumReading,    ui.lbBrushReading,
-        ui.lbBrushSpeed,        ui.lbSideBrushReading, frmMain->lbScanHealth, frmMain->lbScanReadout,
-        frmMain->lbDriveState};
+    const QList<QLabel*> valueLabels = {ui.lbVersionFacts,     ui.lbRobotTime,         ui.lbLeftWheelReading,
+                                        ui.lbLeftWheelSpeed,   ui.lbRightWheelReading, ui.lbRightWheelSpeed,
+                                        ui.lbVacuumReading,    ui.lbBrushReading,      ui.lbBrushSpeed,
+                                        ui.lbSideBrushReading, frmMain->lbScanHealth,  frmMain->lbScanReadout,
+                                        frmMain->lbDriveState};
     for (QLabel* label : valueLabels) {
         QVERIFY2(!label->text().isEmpty(), qPrintable(label->objectName()));
         QCOMPARE(accessibleName(label), label->text());

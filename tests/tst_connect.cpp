@@ -9,13 +9,17 @@
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
 
 #include <QTcpServer>
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +32,18 @@ QString iniFor(const QString& port, bool autoDetect)
 // Connecting reads the version, the battery twice and, last, the cleaning schedule.
 const QStringList kGreeting = {QStringLiteral("GetVersion"), QStringLiteral("GetCharger"),
                                QStringLiteral("GetCharger"), QStringLiteral("GetSchedule")};
+
+// The speed the serial device was set to, as its line settings say; 0 when they cannot be read.
+speed_t deviceSpeed(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    termios t{};
+    const speed_t speed = ::tcgetattr(fd, &t) == 0 ? cfgetospeed(&t) : 0;
+    ::close(fd);
+    return speed;
+}
 
 } // namespace
 
@@ -49,6 +65,8 @@ private Q_SLOTS:
     void recoverySteps();
     void clockTicksAndSets_data();
     void clockTicksAndSets();
+    void connectionOptions_data();
+    void connectionOptions();
 };
 
 void TestConnect::connects_data()
@@ -417,6 +435,85 @@ void TestConnect::clockTicksAndSets()
     const QString last = frmMain->ui.lbRobotTime->text();
     ProgramFixture::idle(1200);
     QCOMPARE(frmMain->ui.lbRobotTime->text(), last);
+}
+
+void TestConnect::connectionOptions_data()
+{
+    QTest::addColumn<QString>("iniExtra"); // appended to the settings file
+    QTest::addColumn<QString>("dialog");   // "", or "OK"/"Cancel" after choosing 115200 and 2000 ms
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<int>("speed"); // termios speed of the device once connected
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("iniAfter"); // a line the file holds afterwards; "" none of the keys
+
+    QTest::newRow("file of an older version") << ""
+                                              << "" << 0 << int(B57600) << 1000 << true << "";
+    QTest::newRow("older defaults: a reply 1050 ms late misses the deadline")
+        << ""
+        << "" << 1050 << 0 << 1000 << false << "";
+    QTest::newRow("from the file") << "[ConnectionOptions]\nSerialBaudRate=115200\nSerialDeadlineMs=2000\n"
+                                   << "" << 0 << int(B115200) << 2000 << true << "SerialBaudRate=115200";
+    QTest::newRow("damaged values are the defaults")
+        << "[ConnectionOptions]\nSerialBaudRate=12345\nSerialDeadlineMs=abc\n"
+        << "" << 0 << int(B57600) << 1000 << true << "SerialBaudRate=12345";
+    // The whole greeting 1050 ms late each, within the longer deadline.
+    QTest::newRow("OK applies to the next Connect and is saved")
+        << ""
+        << "OK" << 1050 << int(B115200) << 2000 << true << "SerialDeadlineMs=2000";
+    QTest::newRow("Cancel changes nothing") << ""
+                                            << "Cancel" << 0 << int(B57600) << 1000 << true << "";
+}
+
+void TestConnect::connectionOptions()
+{
+    QFETCH(QString, iniExtra);
+    QFETCH(QString, dialog);
+    QFETCH(int, replyDelayMs);
+    QFETCH(int, speed);
+    QFETCH(int, deadlineMs);
+    QFETCH(bool, connected);
+    QFETCH(QString, iniAfter);
+    SimProcess sim;
+    QStringList switches;
+    if (replyDelayMs > 0)
+        switches << QStringLiteral("--reply-delay-ms") << QString::number(replyDelayMs);
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true) + iniExtra);
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+
+    if (!dialog.isEmpty()) {
+        bool shownInForce = false;
+        QTimer::singleShot(50, frmConnectionOptions, [&] {
+            auto& ui = frmConnectionOptions->ui;
+            shownInForce = ui.cbBaudRate->currentText() == QLatin1String("57600") &&
+                           ui.edSerialDeadline->value() == 1000;
+            ui.cbBaudRate->setCurrentText(QStringLiteral("115200"));
+            ui.edSerialDeadline->setValue(2000);
+            (dialog == QLatin1String("OK") ? ui.BitBtn2 : ui.BitBtn1)->click();
+        });
+        QTest::mouseClick(frmMain->ui.btnConnectOptions, Qt::LeftButton);
+        QVERIFY(shownInForce);
+        QVERIFY(frmConnectionOptions->isHidden());
+    }
+
+    QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
+    QCOMPARE(RobotConnect->Connected, connected);
+    QCOMPARE(RobotConnect->SerialDeadlineMs, deadlineMs);
+    if (connected) {
+        QCOMPARE(int(deviceSpeed(sim.linkPath())), speed);
+        QVERIFY(frmMain->ui.textVersion->toPlainText().startsWith(QStringLiteral("GetVersion")));
+    }
+    const QString ini = program.readIni();
+    if (iniAfter.isEmpty())
+        QVERIFY2(!ini.contains(QLatin1String("SerialBaudRate")) &&
+                     !ini.contains(QLatin1String("SerialDeadline")),
+                 qPrintable(ini));
+    else
+        QVERIFY2(ini.contains(iniAfter), qPrintable(ini));
+    // The main window's own values stay where they were.
+    QVERIFY(ini.contains(QStringLiteral("textComPortN_Text=") + sim.linkPath()));
 }
 
 QTEST_MAIN(TestConnect)

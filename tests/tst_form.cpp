@@ -638,11 +638,19 @@ void TestForm::optionsDialog()
 
     QCOMPARE(dialog.objectName(), QStringLiteral("frmConnectionOptions"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(dialog.size(), QSize(285, 266));
+    QCOMPARE(dialog.size(), QSize(320, 320));
     QCOMPARE(dialog.font().family(), designFamily);
     QCOMPARE(dialog.font().pixelSize(), 11);
     QCOMPARE(dialog.findChildren<QAbstractButton*>().size(), 2);
-    QCOMPARE(dialog.findChildren<QWidget*>().size(), 2); // nothing but the two buttons
+    // The serial line's options, at the defaults of a settings file that has none, and what the
+    // port box takes.
+    QCOMPARE(ui.gbSerialDevice->title(), QStringLiteral("Serial device"));
+    QCOMPARE(ui.cbBaudRate->isEditable(), false);
+    QCOMPARE(ui.edSerialDeadline->value(), 1000);
+    for (const char* kind : {"/dev/ttyACM0", "TCP:host:port", "ws://host:port"})
+        QVERIFY2(ui.lbAddressHelp->text().contains(QLatin1String(kind)), kind);
+    QCOMPARE(ui.lbBaudRate->buddy(), ui.cbBaudRate);
+    QCOMPARE(ui.lbSerialDeadline->buddy(), ui.edSerialDeadline);
 
     QCOMPARE(ui.BitBtn2->text(), QStringLiteral("OK"));
     QCOMPARE(ui.BitBtn2->size(), QSize(137, 25));

@@ -8,6 +8,7 @@
 #include "rules/uVersionFacts.h"
 #include "rules/ustrres.h"
 #include "ui/uDataModule.h"
+#include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
 
 void TModuleMain::actConnectExecute()
@@ -16,6 +17,10 @@ void TModuleMain::actConnectExecute()
         return;
     auto& ui = frmMain->ui;
     const QString text = ui.textComPortN->currentText();
+    // The options as the dialog's last OK left them, for this connection.
+    const ConnectionOptions::Options options = frmConnectionOptions->Options();
+    RobotConnect->BaudRate = options.baudRate;
+    RobotConnect->SerialDeadlineMs = options.serialDeadlineMs;
 
     if (ConnectText::isWebSocketAddress(text)) {
         try {
