@@ -8,7 +8,7 @@ namespace MotorReadings {
 namespace {
 
 // The speed the drive table sends with backing and turning; forward goes at the drive speed.
-constexpr int kTurnSpeed = 100;
+using DriveRules::kTurnSpeed;
 
 bool aboveLimit(TMotor motor, const QString& quantity, const QString& value)
 {
@@ -108,6 +108,22 @@ QString driveStateText(TDriveState state, int driveSpeed)
         return ustrres::driveturningright().arg(kTurnSpeed);
     }
     return QString();
+}
+
+QString driveLine(TDriveState state, int driveSpeed, const DriveRules::DriveNote& note, bool* warning)
+{
+    QString line;
+    if (note.reason)
+        line = note.refused ? DriveRules::refusedText(note.reason) : DriveRules::stoppedText(note.reason);
+    else
+        line = driveStateText(state, driveSpeed);
+    if (note.speedCap < DriveRules::kMaxSpeed)
+        line += QStringLiteral("; ") + ustrres::drivespeedcap().arg(note.speedCap);
+    if (note.slowRenewal)
+        line += QStringLiteral("; ") + ustrres::driveslowrenewal();
+    if (warning)
+        *warning = bool(note.reason) || note.speedCap < DriveRules::kMaxSpeed || note.slowRenewal;
+    return line;
 }
 
 } // namespace MotorReadings

@@ -47,5 +47,8 @@ QString brushSpeedText(int value);
 
 // The drive state line while remote control is on: the motion and the speed it was sent with.
 QString driveStateText(TDriveState state, int driveSpeed);
+// The whole drive line: the motion, or why it stopped or a key was refused, then what a slow link
+// does to driving. warning: the line tells of a stop, a refusal or a slow link.
+QString driveLine(TDriveState state, int driveSpeed, const DriveRules::DriveNote& note, bool* warning);
 
 } // namespace MotorReadings

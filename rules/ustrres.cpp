@@ -43,6 +43,24 @@ const Entry kEntries[] = {
     {"drivebackward", "Backward, %1 mm/s"},
     {"driveturningleft", "Turning left, %1 mm/s"},
     {"driveturningright", "Turning right, %1 mm/s"},
+    {"drivestoppedbecause", "Stopped: %1"},
+    {"driverefused", "Refused: %1"},
+    {"drivereasonlsidebit", "left side bumper pressed"},
+    {"drivereasonlfrontbit", "left front bumper pressed"},
+    {"drivereasonrsidebit", "right side bumper pressed"},
+    {"drivereasonrfrontbit", "right front bumper pressed"},
+    {"drivereasonlldsbit", "left laser bumper pressed"},
+    {"drivereasonrldsbit", "right laser bumper pressed"},
+    {"drivereasonleftlifted", "left wheel lifted"},
+    {"drivereasonrightlifted", "right wheel lifted"},
+    {"drivereasonleftdrop", "left drop sensor %1 mm"},
+    {"drivereasonrightdrop", "right drop sensor %1 mm"},
+    {"drivereasonleftdropunread", "left drop sensor not readable"},
+    {"drivereasonrightdropunread", "right drop sensor not readable"},
+    {"drivereasonleftload", "left wheel load %1 %"},
+    {"drivereasonrightload", "right wheel load %1 %"},
+    {"drivespeedcap", "at most %1 mm/s on this link"},
+    {"driveslowrenewal", "link too slow to keep the travel going: the robot stops and starts"},
     {"plotvalueaxis", "value"},
     {"plotfull", "A plot holds at most six lines; the other rows were not added."},
     {"errorwritesensors", "Cannot write the sensor list \"%1\": %2"},
@@ -318,6 +336,11 @@ void setText(const QString& key, const QString& text)
     }
 }
 
+QString byKey(const char* key)
+{
+    return textOf(key);
+}
+
 void resetToEnglish()
 {
     inForce().clear();
@@ -338,6 +361,22 @@ QString motorload()
 QString motorspeed()
 {
     return textOf("motorspeed");
+}
+QString drivestoppedbecause()
+{
+    return textOf("drivestoppedbecause");
+}
+QString driverefused()
+{
+    return textOf("driverefused");
+}
+QString drivespeedcap()
+{
+    return textOf("drivespeedcap");
+}
+QString driveslowrenewal()
+{
+    return textOf("driveslowrenewal");
 }
 QString drivestopped()
 {

@@ -74,6 +74,12 @@ QString driveforward();
 QString drivebackward();
 QString driveturningleft();
 QString driveturningright();
+// Why driving stopped or a key was refused ("%1" the reason: the keys "drivereason..." by
+// byKey(), "%1" in them the reading), and what the drive line adds on a slow link ("%1" mm/s).
+QString drivestoppedbecause();
+QString driverefused();
+QString drivespeedcap();
+QString driveslowrenewal();
 // The value axis of the lines whose names tell no unit; the message when a plot is full.
 QString plotvalueaxis();
 QString plotfull();
@@ -146,5 +152,7 @@ const Entry* entries(int& count);
 // Sets the text in force for key (without the "ustrres." prefix); unknown keys are ignored.
 void setText(const QString& key, const QString& text);
 void resetToEnglish();
+// The text in force for key, for the families of texts picked by a name ("drivereason...").
+QString byKey(const char* key);
 
 } // namespace ustrres

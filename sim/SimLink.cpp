@@ -13,6 +13,8 @@ bool SimCommandLog::open(const QString& path)
 
 void SimCommandLog::write(const QByteArray& line)
 {
+    if (onLine)
+        onLine(line);
     if (!m_file.isOpen())
         return;
     m_file.write(line + '\n');

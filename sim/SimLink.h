@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class SimRobot;
 
 // Ways to make the robot misbehave, the same for every endpoint.
@@ -27,6 +29,8 @@ class SimCommandLog
 public:
     bool open(const QString& path);
     void write(const QByteArray& line);
+    // Told of every line as it is logged (the track log notes when each arrived).
+    std::function<void(const QByteArray& line)> onLine;
 
 private:
     QFile m_file;

@@ -19,6 +19,8 @@ constexpr qint64 weekSeconds = 7 * 86400;
 // In the order GetButtons lists them.
 const char* const buttonNames[] = {"BTN_SOFT_KEY", "BTN_SCROLL_UP", "BTN_START", "BTN_BACK",
                                    "BTN_SCROLL_DOWN"};
+// As GetDigitalSensors names them.
+const char* const bumperNames[] = {"LSIDEBIT", "LFRONTBIT", "RSIDEBIT", "RFRONTBIT", "LLDSBIT", "RLDSBIT"};
 
 QString quoted(const char* prefix, const QString& line)
 {
@@ -299,7 +301,25 @@ bool SimRobot::simControl(const QStringList& words, QStringList* out)
         return true;
     }
     if (word.compare(QLatin1String("SimLift"), Qt::CaseInsensitive) == 0) {
+        advance();
         flag(1, &m_lifted);
+        return true;
+    }
+    if (word.compare(QLatin1String("SimBump"), Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < kBumperCount; ++i) {
+            if (words.size() > 1 &&
+                words[1].compare(QLatin1String(bumperNames[i]), Qt::CaseInsensitive) == 0) {
+                advance();
+                flag(2, &m_bumperHeld[size_t(i)]);
+                return true;
+            }
+        }
+        *out = {QStringLiteral("Unknown bumper")};
+        return true;
+    }
+    if (word.compare(QLatin1String("SimStall"), Qt::CaseInsensitive) == 0) {
+        advance();
+        flag(1, &m_stalled);
         return true;
     }
     return false;

@@ -31,6 +31,18 @@ public:
     // know it: "Unknown Cmd: '<line>'", and leave it out of Help.
     void refuse(const QString& command) { m_refused << command.toLower(); }
 
+    // Where the robot is now, brought up to date: milliseconds since start, position and heading
+    // on the floor, and how far each wheel has turned (mm, signed), for the track log.
+    struct Track
+    {
+        qint64 ms;
+        double x, y, headingDegrees;
+        double left, right;
+    };
+    Track track();
+    // Milliseconds since start at which the wheels first turned; -1 before.
+    qint64 firstDriveMs() const { return m_firstDriveMs; }
+
 private:
     using Handler = QStringList (SimRobot::*)(const QString& line, const QStringList& args);
     struct Command
@@ -76,7 +88,9 @@ private:
     QStringList cmdSetSchedule(const QString& line, const QStringList& args);
     QStringList cmdTestMode(const QString& line, const QStringList& args);
     // Commands no robot knows, for tests and demonstrations: "SimButton <name> 1|0" holds a
-    // button down or lets it go, "SimLift 1|0" lifts the robot off the floor or puts it back.
+    // button down or lets it go, "SimLift 1|0" lifts the robot off the floor or puts it back,
+    // "SimBump <LSIDEBIT|LFRONTBIT|RSIDEBIT|RFRONTBIT|LLDSBIT|RLDSBIT> 1|0" holds a bumper pressed,
+    // "SimStall 1|0" holds both wheels fast (they get nowhere and work at a high load).
     // They answer with their echo only and are not listed by Help.
     bool simControl(const QStringList& words, QStringList* out);
 
@@ -142,6 +156,10 @@ private:
     static constexpr int kButtonCount = 5;
     std::array<bool, kButtonCount> m_pressed{};
     bool m_lifted = false; // both wheels hang out, the drop sensors see no floor
+    static constexpr int kBumperCount = 6;
+    std::array<bool, kBumperCount> m_bumperHeld{};
+    bool m_stalled = false;
+    qint64 m_firstDriveMs = -1;
     // Outside test mode the firmware stops reading the wall, drop and magnet sensors: the queries
     // keep showing what they read last.
     struct Proximity

@@ -95,6 +95,13 @@ void SimRobot::step(double seconds)
             w.current = 0;
             continue;
         }
+        if (m_firstDriveMs < 0)
+            m_firstDriveMs = m_lastStepMs;
+        // Held fast, a wheel strains and gets nowhere.
+        if (m_stalled) {
+            w.current = 0;
+            continue;
+        }
         const double len = std::min(std::abs(w.remaining), w.speed * seconds);
         const double move = w.remaining > 0 ? len : -len;
         w.remaining -= move;
@@ -104,7 +111,8 @@ void SimRobot::step(double seconds)
         w.current = move / seconds;
         moved[i] = move;
     }
-    if (moved[0] != 0 || moved[1] != 0) {
+    // Lifted, the wheels turn in the air and the robot stays where it is.
+    if (!m_lifted && (moved[0] != 0 || moved[1] != 0)) {
         const double forward = (moved[0] + moved[1]) / 2;
         const double turn = (moved[1] - moved[0]) / wheelBase;
         const double mid = m_pose.heading + turn / 2;
@@ -253,7 +261,7 @@ QStringList SimRobot::cmdGetMotors(const QString&, const QStringList&)
         const bool turning = w->enabled && w->remaining != 0;
         const double speed = turning ? (w->remaining > 0 ? w->speed : -w->speed) : 0;
         // A wheel that pushes against a wall works hard and gets nowhere.
-        const double load = !turning ? 0 : m_bumped ? 85 : 10 + std::abs(speed) / 10;
+        const double load = !turning ? 0 : (m_bumped || m_stalled) ? 85 : 10 + std::abs(speed) / 10;
         add(prefix + QStringLiteral("_RPM"), std::lround(speed * 60 / wheelCircumference));
         add(prefix + QStringLiteral("_Load%"), turning ? std::min(jitter(m_rng, load), 100) : 0);
         add(prefix + QStringLiteral("_PositionInMM"), std::lround(w->position));
@@ -421,18 +429,31 @@ QStringList SimRobot::cmdAnalogSensors(const QString&, const QStringList&)
 
 QStringList SimRobot::cmdDigitalSensors(const QString&, const QStringList&)
 {
-    const QString bump = m_bumped ? QStringLiteral("1") : QStringLiteral("0");
-    const QString lifted = m_lifted ? QStringLiteral("1") : QStringLiteral("0");
+    const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    // LSIDEBIT, LFRONTBIT, RSIDEBIT, RFRONTBIT, LLDSBIT, RLDSBIT: held by SimBump, the front ones
+    // also by a wall ahead.
+    const auto bumper = [&](int i) {
+        return bit(m_bumperHeld[size_t(i)] || ((i == 1 || i == 3) && m_bumped));
+    };
+    const QString lifted = bit(m_lifted);
     QStringList out{QStringLiteral("Digital Sensor Name, Value")};
     // The dock's contacts are not the DC jack: a docked robot still says 0 here.
     out << (m_dSeries ? QStringLiteral("SNSR_DC_JACK_IS_IN,0") : QStringLiteral("SNSR_DC_JACK_CONNECT,0"));
     out << QStringLiteral("SNSR_DUSTBIN_IS_IN,1") << QStringLiteral("SNSR_LEFT_WHEEL_EXTENDED,") + lifted
-        << QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,") + lifted << QStringLiteral("LSIDEBIT,0")
-        << QStringLiteral("LFRONTBIT,") + bump;
+        << QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,") + lifted << QStringLiteral("LSIDEBIT,") + bumper(0)
+        << QStringLiteral("LFRONTBIT,") + bumper(1);
     if (m_dSeries)
-        out << QStringLiteral("LLDSBIT,0");
-    out << QStringLiteral("RSIDEBIT,0") << QStringLiteral("RFRONTBIT,") + bump;
+        out << QStringLiteral("LLDSBIT,") + bumper(4);
+    out << QStringLiteral("RSIDEBIT,") + bumper(2) << QStringLiteral("RFRONTBIT,") + bumper(3);
     if (m_dSeries)
-        out << QStringLiteral("RLDSBIT,0");
+        out << QStringLiteral("RLDSBIT,") + bumper(5);
     return out;
+}
+
+SimRobot::Track SimRobot::track()
+{
+    advance();
+    constexpr double degreesPerRadian = 180 / pi;
+    return Track{m_lastStepMs,    m_pose.x,        m_pose.y, m_pose.heading * degreesPerRadian,
+                 m_left.position, m_right.position};
 }

@@ -5,6 +5,7 @@
 #include "SimRobot.h"
 #include "SimRoom.h"
 #include "SimTcpLink.h"
+#include "SimTrack.h"
 #include "SimWsLink.h"
 
 #include <QCommandLineParser>
@@ -61,7 +62,9 @@ int main(int argc, char* argv[])
         SimRoom::describe() +
         QStringLiteral(
             ".\nBeyond the robot's commands it takes \"SimButton <BTN_name> 1|0\" (hold a button "
-            "down or let it go) and \"SimLift 1|0\" (lift the robot off the floor or put it back)."));
+            "down or let it go), \"SimLift 1|0\" (lift the robot off the floor or put it back), "
+            "\"SimBump <LSIDEBIT|LFRONTBIT|RSIDEBIT|RFRONTBIT|LLDSBIT|RLDSBIT> 1|0\" (hold a bumper "
+            "pressed) and \"SimStall 1|0\" (hold both wheels fast: they get nowhere at a high load)."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("pty"),
@@ -102,6 +105,15 @@ int main(int argc, char* argv[])
         {QStringLiteral("ctrlz-tail"),
          QStringLiteral(
              "End every reply with Ctrl-Z, CR LF, Ctrl-Z (as some firmware does) instead of one Ctrl-Z.")},
+        {QStringLiteral("track"),
+         QStringLiteral("Write the robot's way to <file>: every 50 ms while it moves \"<ms> pos <x> <y> "
+                        "<heading> <left> <right>\" (mm on the floor, degrees, mm each wheel turned), and "
+                        "\"<ms> cmd <line>\" for each command received."),
+         QStringLiteral("file")},
+        {QStringLiteral("at-drive"),
+         QStringLiteral("Run the simulator's own <ms>:<command> (SimBump, SimLift, SimStall, SimButton) "
+                        "<ms> milliseconds after the wheels first turn; may be repeated."),
+         QStringLiteral("ms:command")},
         {QStringLiteral("hangup-after"),
          QStringLiteral(
              "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),
@@ -139,6 +151,24 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("log")) && !log.open(parser.value(QStringLiteral("log"))))
         usageError(QStringLiteral("cannot open log file %1").arg(parser.value(QStringLiteral("log"))));
 
+    SimRobot robot(volts);
+    SimTrack track(robot);
+    if (parser.isSet(QStringLiteral("track"))) {
+        if (!track.open(parser.value(QStringLiteral("track"))))
+            usageError(
+                QStringLiteral("cannot open track file %1").arg(parser.value(QStringLiteral("track"))));
+        log.onLine = [&track](const QByteArray& line) { track.command(line); };
+    }
+    for (const QString& event : parser.values(QStringLiteral("at-drive"))) {
+        bool ok = false;
+        const int ms = event.section(QLatin1Char(':'), 0, 0).toInt(&ok);
+        const QString command = event.section(QLatin1Char(':'), 1);
+        if (!ok || ms < 0 || !command.startsWith(QLatin1String("Sim"), Qt::CaseInsensitive))
+            usageError(
+                QStringLiteral("--at-drive wants <ms>:<Sim command>, e.g. 800:\"SimBump LFRONTBIT 1\""));
+        track.atDrive(ms, command.toLatin1());
+    }
+
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         usageError(QStringLiteral("pipe2 failed"));
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
@@ -157,7 +187,6 @@ int main(int argc, char* argv[])
     sigaction(SIGINT, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    SimRobot robot(volts);
     robot.setDSeries(parser.isSet(QStringLiteral("d-series")));
     for (const QString& command : parser.values(QStringLiteral("refuse")))
         robot.refuse(command);

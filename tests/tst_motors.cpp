@@ -20,11 +20,21 @@ namespace {
 
 const QString kOff = QStringLiteral("SetMotor LWheelDisable RWheelDisable");
 const QString kOn = QStringLiteral("SetMotor RWheelEnable LWheelEnable");
+// About 1.5 s of travel at the speed.
 QString ahead(int speed)
 {
-    return QStringLiteral("SetMotor LWheelDist 5000 RWheelDist 5000 Speed %1").arg(speed);
+    return QStringLiteral("SetMotor LWheelDist %1 RWheelDist %1 Speed %2").arg(speed * 3 / 2).arg(speed);
 }
-const QString kLeft = QStringLiteral("SetMotor LWheelDist -2500 RWheelDist 2500 Speed 100");
+const QString kLeft = QStringLiteral("SetMotor LWheelDist -150 RWheelDist 150 Speed 100");
+
+// The commands of the keys and boxes, without the safety readings.
+QStringList driving(const PageSession& s)
+{
+    QStringList out = s.sent();
+    out.removeAll(QStringLiteral("GetDigitalSensors"));
+    out.removeAll(QStringLiteral("GetAnalogSensors"));
+    return out;
+}
 
 // One key-down as the platform delivers it to the focused control, held keys repeating.
 void press(int qtKey, bool autoRepeat = false)
@@ -75,11 +85,11 @@ void TestMotors::motorBoxes_data()
     QTest::addColumn<QStringList>("clearing");
     QTest::newRow("left wheel") << "chLeftWheel"
                                 << QStringList{"TestMode On", "SetMotor RWheelDisable LWheelEnable",
-                                               "SetMotor LWheelDist 5000 RWheelDist 5000 Speed 120"}
+                                               "SetMotor LWheelDist 180 RWheelDist 180 Speed 120"}
                                 << QStringList{"SetMotor LWheelDisable"};
     QTest::newRow("right wheel") << "chRightWheel"
                                  << QStringList{"TestMode On", "SetMotor RWheelEnable LWheelDisable",
-                                                "SetMotor LWheelDist 5000 RWheelDist 5000 Speed 270"}
+                                                "SetMotor LWheelDist 405 RWheelDist 405 Speed 270"}
                                  << QStringList{"SetMotor RWheelDisable"};
     QTest::newRow("brush") << "chBrush"
                            << QStringList{"TestMode On", "SetMotor BrushEnable", "SetMotor Brush RPM 900"}
@@ -105,20 +115,20 @@ void TestMotors::motorBoxes()
 
     clickBox(check);
     QVERIFY(check->isChecked());
-    QCOMPARE(s.sent(), checking);
+    QCOMPARE(driving(s), checking);
     // Each check sends test mode again, without a question.
     s.markLog();
     clickBox(check);
-    QCOMPARE(s.sent(), clearing);
+    QCOMPARE(driving(s), clearing);
     s.markLog();
     clickBox(check);
-    QCOMPARE(s.sent(), checking);
+    QCOMPARE(driving(s), checking);
     QVERIFY(s.program.questions.isEmpty());
 
     // A change made by the program counts as well.
     s.markLog();
     check->setChecked(false);
-    QCOMPARE(s.sent(), clearing);
+    QCOMPARE(driving(s), clearing);
 }
 
 void TestMotors::scrollBarReadWhenChecked()
@@ -129,7 +139,7 @@ void TestMotors::scrollBarReadWhenChecked()
     QCOMPARE(ui.scrLeftWheel->value(), 150);
     QCOMPARE(ui.scrBrush->value(), 500);
     clickBox(ui.chLeftWheel);
-    QCOMPARE(s.sent().last(), ahead(150));
+    QCOMPARE(driving(s).last(), ahead(150));
     // Checking one wheel stops the other on the robot; its box keeps its mark.
     clickBox(ui.chRightWheel);
     QVERIFY(ui.chLeftWheel->isChecked());
@@ -137,11 +147,11 @@ void TestMotors::scrollBarReadWhenChecked()
     QTest::keyClick(ui.scrLeftWheel, Qt::Key_End);
     QCOMPARE(ui.scrLeftWheel->value(), 300);
     ProgramFixture::idle();
-    QCOMPARE(s.sent(), QStringList{});
+    QCOMPARE(driving(s), QStringList{});
     clickBox(ui.chLeftWheel);
     clickBox(ui.chLeftWheel);
-    QCOMPARE(s.sent(), (QStringList{"SetMotor LWheelDisable", "TestMode On",
-                                    "SetMotor RWheelDisable LWheelEnable", ahead(300)}));
+    QCOMPARE(driving(s), (QStringList{"SetMotor LWheelDisable", "TestMode On",
+                                      "SetMotor RWheelDisable LWheelEnable", ahead(300)}));
     // Leaving test mode clears no box.
     clickBox(ui.chTestMode);
     QVERIFY(!Robot->TestMode);
@@ -155,7 +165,7 @@ void TestMotors::remoteControlDrives()
     auto& ui = frmMain->ui;
     ui.PageControl1->setCurrentWidget(ui.tabScan);
     clickBox(ui.chRemoteControl);
-    QCOMPARE(s.sent(), (QStringList{"TestMode On", kOff}));
+    QCOMPARE(driving(s), (QStringList{"TestMode On", kOff}));
     QVERIFY(frmMain->RemoteControlOn);
     QCOMPARE(ui.PageControl1->currentIndex(), 2);
     QCOMPARE(frmMain->DriveState, Stopped);
@@ -167,14 +177,14 @@ void TestMotors::remoteControlDrives()
     press(Qt::Key_Up);
     for (int i = 0; i < 7; ++i)
         press(Qt::Key_Up, true);
-    QCOMPARE(s.sent(), (QStringList{kOn, ahead(50), ahead(100), ahead(150), ahead(200), ahead(250),
-                                    ahead(300), ahead(300), ahead(300)}));
+    QCOMPARE(driving(s), (QStringList{kOn, ahead(50), ahead(100), ahead(150), ahead(200), ahead(250),
+                                      ahead(300), ahead(300), ahead(300)}));
     QCOMPARE(frmMain->DriveState, Forward);
 
     // Left while going forward turns at once; the page stays where it is.
     s.markLog();
     press(Qt::Key_Left);
-    QCOMPARE(s.sent(), (QStringList{kOn, kLeft}));
+    QCOMPARE(driving(s), (QStringList{kOn, kLeft}));
     QCOMPARE(frmMain->DriveState, TurningLeft);
     QCOMPARE(ui.PageControl1->currentIndex(), 2);
 
@@ -183,23 +193,23 @@ void TestMotors::remoteControlDrives()
     press(Qt::Key_Down);
     press(Qt::Key_Down, true);
     press(Qt::Key_Down, true);
-    QCOMPARE(s.sent(),
-             (QStringList{kOff, kOn, QStringLiteral("SetMotor LWheelDist -5000 RWheelDist -5000 Speed 100"),
-                          kOff}));
+    QCOMPARE(
+        driving(s),
+        (QStringList{kOff, kOn, QStringLiteral("SetMotor LWheelDist -150 RWheelDist -150 Speed 100"), kOff}));
 
     // Backspace stops even a stopped robot; other keys send nothing.
     s.markLog();
     press(Qt::Key_Backspace);
     press(Qt::Key_A);
     press(Qt::Key_Return);
-    QCOMPARE(s.sent(), QStringList{kOff});
+    QCOMPARE(driving(s), QStringList{kOff});
 
     // Off by the box: test mode ends, no stop command, the keys no longer drive.
     s.markLog();
     clickBox(ui.chRemoteControl);
     QVERIFY(!frmMain->RemoteControlOn);
     press(Qt::Key_Up);
-    QCOMPARE(s.sent(), QStringList{"TestMode Off"});
+    QCOMPARE(driving(s), QStringList{"TestMode Off"});
     QCOMPARE(frmMain->DriveState, Stopped);
 
     // Off while going forward and on again: the wheels were disabled, so the first Up starts
@@ -211,7 +221,7 @@ void TestMotors::remoteControlDrives()
     s.markLog();
     clickBox(ui.chRemoteControl);
     press(Qt::Key_Up);
-    QCOMPARE(s.sent(), (QStringList{"TestMode On", kOff, kOn, ahead(50)}));
+    QCOMPARE(driving(s), (QStringList{"TestMode On", kOff, kOn, ahead(50)}));
 }
 
 void TestMotors::remoteControlWhileDisconnected()
@@ -248,13 +258,14 @@ void TestMotors::deactivationEndsRemoteControl()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QTRY_VERIFY(!ui.chRemoteControl->isChecked());
     QVERIFY(!frmMain->RemoteControlOn);
-    QCOMPARE(s.sent(), QStringList{"TestMode Off"});
+    // The wheels stop first, then test mode ends.
+    QCOMPARE(driving(s), (QStringList{kOff, "TestMode Off"}));
     // Keys reaching the window now drive nothing.
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
     s.markLog();
     press(Qt::Key_Up);
-    QCOMPARE(s.sent(), QStringList{});
+    QCOMPARE(driving(s), QStringList{});
 }
 
 void TestMotors::endingRemoteControlWhileScanning_data()
@@ -295,7 +306,7 @@ void TestMotors::endingRemoteControlWhileScanning()
         clickBox(ui.chRemoteControl);
     }
     QVERIFY(!frmMain->RemoteControlOn);
-    QCOMPARE(s.sent(), commands);
+    QCOMPARE(driving(s), commands);
     QCOMPARE(Robot->TestMode, scanning);
     if (!scanning)
         return;
@@ -460,12 +471,13 @@ void TestMotors::stopAll()
     QVERIFY(running.value(TMotor::Brush, QStringLiteral("RPM")).toInt() > 0);
     QVERIFY(running.value(TMotor::LeftWheel, QStringLiteral("Speed")).toInt() > 0);
 
-    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    // From the Scanner page, where remote control goes on (the button's action is the same).
     s.markLog();
-    QTest::mouseClick(ui.btnStopAll, Qt::LeftButton);
-    // Each box's own stop, the scanner's, then remote control ends (which leaves test mode).
-    QCOMPARE(s.sent(),
-             (QStringList{"SetMotor LWheelDisable", "SetMotor BrushDisable", "SetMotor SideBrushOff",
+    ModuleMain->actStopAll->execute();
+    // The wheels first, then each box's own stop, the scanner's, then remote control ends (which
+    // leaves test mode).
+    QCOMPARE(driving(s),
+             (QStringList{kOff, "SetMotor LWheelDisable", "SetMotor BrushDisable", "SetMotor SideBrushOff",
                           "SetMotor VacuumOff", "SetLDSRotation off", "TestMode Off"}));
     for (QCheckBox* box : {ui.chLeftWheel, ui.chRightWheel, ui.chBrush, ui.chSideBrush, ui.chVacuum,
                            ui.chLidar, ui.chkScanLDS, ui.chRemoteControl})
@@ -482,10 +494,10 @@ void TestMotors::stopAll()
         }
     }
 
-    // Nothing running: Stop all sends nothing.
+    // Nothing shown running: Stop all still stops the wheels, whatever else moved them.
     s.markLog();
     QTest::mouseClick(ui.btnStopAll, Qt::LeftButton);
-    QCOMPARE(s.sent(), QStringList{});
+    QCOMPARE(driving(s), QStringList{kOff});
 }
 
 void TestMotors::driveStateLine()

@@ -138,14 +138,11 @@ void TestSensors::refreshSendsFiveCommandsOnlyWhileShown()
     refresh();
     QCOMPARE(withoutClock(sim.loggedCommands()).size(), afterConnect + 15);
 
-    // While the arrow keys steer, a refresh hands the keyboard back to the page control.
+    // A refresh leaves the keyboard where the user put it (the arrow keys drive only on the
+    // Scanner page, so there is no remote control to hand it back to).
     frmMain->ui.chSensorAuto->setFocus();
     refresh();
     QVERIFY(frmMain->ui.chSensorAuto->hasFocus());
-    frmMain->RemoteControlOn = true;
-    refresh();
-    QVERIFY(frmMain->ui.PageControl1->hasFocus());
-    frmMain->RemoteControlOn = false;
 
     // Disconnected: the action is disabled and the tick does nothing.
     QVERIFY(RobotConnect->Connected);

@@ -10,6 +10,7 @@
 #include "rules/uLanguage.h"
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uFrmMain.h"
 #include "ui/uProgram.h"
 
@@ -136,6 +137,7 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
         m_slowTimers.append(slow);
     }
     WatchUserInput();
+    DriveGuard = new TDriveGuard(this);
 
     SaveDialogLogFile.Filter = QStringLiteral("TXT|*.txt|ALL|*.*");
     SaveDialogLogFile.InitialDir = QStringLiteral(".");
@@ -238,8 +240,10 @@ void TModuleMain::ActionList1Update(TAction* action, bool& handled)
         handled = true;
     }
     // The readings timer follows the link as the actions do, wherever it opens or closes.
-    if (action == actMotors)
+    if (action == actMotors) {
         UpdateTimerMotors();
+        DriveGuard->FollowLink(RobotConnect->Connected);
+    }
 }
 
 void TModuleMain::actConnectUpdate(TAction*)

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QMenu;
+class TDriveGuard;
 class TProgram;
 class QAction;
 class QTimer;
@@ -72,6 +73,9 @@ public:
     QTimer* TimerSensors = nullptr;
     QTimer* TimerScan = nullptr;
     QTimer* TimerMotors = nullptr; // the Motors page's readings, only while it shows and the link is open
+
+    // The robot's safety while its wheels turn: every wheel travel goes through it.
+    TDriveGuard* DriveGuard = nullptr;
 
     TSaveDialog SaveDialogLogFile;
     TImageList ImageListNeato{32, 32, Qt::white};
@@ -156,14 +160,13 @@ public:
     void RunBrush(bool on, int rpm);
     void RunSideBrush(bool on);
     void RunVacuum(bool on);
-    // The commands of one key-down while driving, in the step's order.
-    void Drive(const DriveRules::Step& step);
     // One GetMotors, shown beside the boxes.
     void actMotorsExecute();
     void TimerMotorsTimer();
     // Starts or stops TimerMotors by the page shown and the link.
     void UpdateTimerMotors();
-    // Clears every ticked motor box (each sends its own stop), the scanner's box, then remote control.
+    // Wheels off, then clears every ticked motor box (each sends its own stop), the scanner's box,
+    // then remote control.
     void actStopAllExecute();
 
     // uDataModuleRecharge.cpp: battery recovery.

@@ -7,6 +7,7 @@
 #include "rules/uConnectText.h"
 #include "rules/uVersionFacts.h"
 #include "rules/ustrres.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
@@ -55,6 +56,7 @@ void TModuleMain::actConnectExecute()
     }
 
     RobotConnect->Connected = true;
+    DriveGuard->LinkOpened();
 
     const QString version = Robot->GetVersion();
     ui.textVersion->setPlainText(ConnectText::versionText(version));
@@ -78,6 +80,7 @@ void TModuleMain::actDisconnectExecute()
 {
     if (!RobotConnect->Connected)
         return;
+    DriveGuard->Leave();
     Robot->SetTestMode(false);
     RobotConnect->Disconnect();
 }

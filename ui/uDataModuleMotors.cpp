@@ -2,6 +2,7 @@
 // boxes' commands, the commands of a driving key, the live readings and Stop all.
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -13,16 +14,17 @@ void TModuleMain::actRemoteControlExecute()
     if (f.ui.chRemoteControl->isChecked()) {
         Robot->SetTestMode(true);
         f.RemoteControlOn = RobotConnect->Connected && Robot->TestMode;
-        Robot->SetMotorWheelsDisable();
+        DriveGuard->WheelsOff();
         if (f.RemoteControlOn) {
             if (!f.isActiveWindow())
                 f.activateWindow();
             f.ui.PageControl1->setFocus();
             f.ui.PageControl1->setCurrentIndex(2);
-            f.DriveState = Stopped;
-            f.DriveSpeed = 0;
+            DriveGuard->RemoteStarted();
         }
     } else {
+        // The wheels stop before anything else, so that nothing renews them afterwards.
+        DriveGuard->RemoteEnding();
         // The turning scanner needs test mode: leaving it would stop the scan behind its ticked box.
         if (!f.LdsRotationOn)
             Robot->SetTestMode(false);
@@ -33,24 +35,12 @@ void TModuleMain::actRemoteControlExecute()
 
 void TModuleMain::RunLeftWheel(bool on, int speed)
 {
-    if (on) {
-        Robot->SetTestMode(true);
-        Robot->SetMotorLeftWheelOnly();
-        Robot->SetMotorWheelsDistance(5000, 5000, speed);
-    } else {
-        Robot->SetMotorLeftWheelDisable();
-    }
+    DriveGuard->WheelBox(TMotor::LeftWheel, on, speed);
 }
 
 void TModuleMain::RunRightWheel(bool on, int speed)
 {
-    if (on) {
-        Robot->SetTestMode(true);
-        Robot->SetMotorRightWheelOnly();
-        Robot->SetMotorWheelsDistance(5000, 5000, speed);
-    } else {
-        Robot->SetMotorRightWheelDisable();
-    }
+    DriveGuard->WheelBox(TMotor::RightWheel, on, speed);
 }
 
 void TModuleMain::RunBrush(bool on, int rpm)
@@ -75,16 +65,6 @@ void TModuleMain::RunVacuum(bool on)
 {
     // The vacuum runs outside test mode too.
     Robot->SetMotorVacuum(on);
-}
-
-void TModuleMain::Drive(const DriveRules::Step& step)
-{
-    if (step.wheelsOff)
-        Robot->SetMotorWheelsDisable();
-    if (step.wheelsOn)
-        Robot->SetMotorWheelsEnable();
-    if (step.travel)
-        Robot->SetMotorWheelsDistance(step.travel->left, step.travel->right, step.travel->speed);
 }
 
 void TModuleMain::UpdateTimerMotors()
@@ -116,6 +96,8 @@ void TModuleMain::actMotorsExecute()
 
 void TModuleMain::actStopAllExecute()
 {
+    // Whatever the boxes and remote control show, the wheels stop first.
+    DriveGuard->StopAll();
     auto& ui = frmMain->ui;
     // Each box's own change handler sends its stop command.
     for (QCheckBox* box : {ui.chLeftWheel, ui.chRightWheel, ui.chBrush, ui.chSideBrush, ui.chVacuum}) {

@@ -37,13 +37,7 @@ void TModuleMain::actSensorsExecute()
         frmMain->ShowStatusNotice(ustrres::sensorgridfull().arg(Sensors::kMaxGridLines));
     SensorRefreshTimes.note(working, QDateTime::currentDateTime());
     emit SensorsRefreshed(working);
-
-    if (frmMain->RemoteControlOn) {
-        // The arrow keys steer only while the page control has the focus.
-        if (!frmMain->isActiveWindow())
-            frmMain->activateWindow();
-        frmMain->ui.PageControl1->setFocus();
-    }
+    // Remote control ends when the Scanner page is left, so a refresh has no focus to give back.
 }
 
 void TModuleMain::TimerSensorsTimer()

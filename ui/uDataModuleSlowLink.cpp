@@ -4,6 +4,7 @@
 // user types or clicks they wait longer still, so that a key seldom waits for a long exchange.
 #include "rules/uSlowLink.h"
 #include "rules/ustrres.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -89,6 +90,13 @@ void TModuleMain::MakeRoomForUser()
 
 void TModuleMain::RunTimed(QTimer* timer, void (TModuleMain::*handler)())
 {
+    int expectedMs = 0;
+    for (const SlowTimer& slow : m_slowTimers) {
+        if (slow.timer == timer)
+            expectedMs = slow.ownMs;
+    }
+    // The robot's safety goes first: an exchange in flight cannot be cut into.
+    DriveGuard->BeforePeriodicRead(expectedMs);
     QElapsedTimer clock;
     clock.start();
     // Counted also when the handler leaves by an error (the link then closes, and the next
@@ -108,6 +116,7 @@ void TModuleMain::RunTimed(QTimer* timer, void (TModuleMain::*handler)())
         Count count{*this, clock};
         (this->*handler)();
     }
+    DriveGuard->AfterPeriodicRead(int(std::min<qint64>(clock.elapsed(), 1 << 20)));
     for (SlowTimer& slow : m_slowTimers) {
         if (slow.timer == timer) {
             stretchAfterTick(slow, int(clock.elapsed()));

@@ -47,6 +47,8 @@ public:
     QString InitialCaption;
     TDriveState DriveState = Stopped;
     int DriveSpeed = 0;
+    // What the drive line adds: why the robot stopped or a key was refused, a slow link's cap.
+    DriveRules::DriveNote DriveNote;
 
     // Command slots kFirstSlot..kLastSlot, indexed by slot number (the indexes below unused).
     template <typename T> using SlotTable = std::array<T, Console::kLastSlot + 1>;
@@ -156,6 +158,8 @@ public:
     // or ShowStatusNotice(QString()), or for ms milliseconds when ms > 0. The other fields stay.
     void ShowStatusNotice(const QString& text, int ms = 0);
     QString StatusNotice() const;
+    // A notice in the warning colour (a stop or a refusal of driving), until the next notice.
+    void ShowStatusWarning(const QString& text);
 
     // uLanguages.cpp: languages and the version in the caption.
     // The names of the language files in the language folder become cbLanguage's items.

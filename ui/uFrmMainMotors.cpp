@@ -5,6 +5,7 @@
 #include "platform/widgets/Guard.h"
 #include "rules/uDriveRules.h"
 #include "rules/uMotorReadings.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -100,7 +101,13 @@ void TfrmMain::ShowDriveState()
 {
     if (!lbDriveState)
         return;
-    lbDriveState->setText(MotorReadings::driveStateText(DriveState, DriveSpeed));
+    bool warning = false;
+    const QString text = MotorReadings::driveLine(DriveState, DriveSpeed, DriveNote, &warning);
+    lbDriveState->setText(text);
+    lbDriveState->setAccessibleName(text);
+    const QString ground =
+        warning ? MotorReadings::warningColour().name() : QStringLiteral("rgba(255, 255, 255, 200)");
+    lbDriveState->setStyleSheet(QStringLiteral("background: %1; padding: 2px;").arg(ground));
     lbDriveState->adjustSize();
     lbDriveState->setVisible(RemoteControlOn);
 }
@@ -145,11 +152,7 @@ void TfrmMain::FormKeyDown(int& key, Qt::KeyboardModifiers)
 
 void TfrmMain::HandleDriveKey(quint16 key)
 {
-    const DriveRules::Step step = DriveRules::handleKey(DriveState, DriveSpeed, key);
-    DriveState = step.state;
-    DriveSpeed = step.speed;
-    ShowDriveState();
-    ModuleMain->Drive(step);
+    ModuleMain->DriveGuard->HandleKey(key);
 }
 
 void TfrmMain::FormDeactivate()

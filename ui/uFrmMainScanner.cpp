@@ -54,9 +54,12 @@ void TfrmMain::connectScannerPage()
 
 void TfrmMain::PageControl1Change()
 {
-    if (ui.PageControl1->currentWidget() &&
-        ui.PageControl1->currentWidget()->objectName() == QLatin1String("tabScan"))
+    if (ui.PageControl1->currentWidget() == ui.tabScan)
         ui.imgScan->imgScanResize();
+    else if (ui.chRemoteControl->isChecked())
+        // The keys drive only where the driver sees the drive: leaving the page ends remote
+        // control as losing the focus does.
+        FormDeactivate();
 }
 
 void TfrmMain::PageControl1Changing() {}

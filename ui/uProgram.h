@@ -18,7 +18,7 @@ class TProgram
 public:
     // Creates frmMain (create handler, restored settings), shows it, runs its last construction
     // steps, creates the hidden options dialog and then the controller (whose actInitProgram has
-    // this object create the robot model and the link). From then on SIGTERM and SIGHUP close
+    // this object create the robot model and the link). From then on SIGTERM, SIGHUP and SIGINT close
     // the main window, from the event loop.
     TProgram();
     // Closes the main window if it is still open (running its close handler and saving settings)

@@ -124,12 +124,20 @@ void TfrmMain::UpdateStatusBar(bool withReplyAge)
 
 void TfrmMain::ShowStatusNotice(const QString& text, int ms)
 {
+    if (!m_statusNotice->styleSheet().isEmpty())
+        m_statusNotice->setStyleSheet(QString());
     showField(m_statusNotice, text);
     fitStatusFields();
     if (ms > 0 && !text.isEmpty())
         m_noticeTimer.start(ms);
     else
         m_noticeTimer.stop();
+}
+
+void TfrmMain::ShowStatusWarning(const QString& text)
+{
+    ShowStatusNotice(text);
+    m_statusNotice->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
 }
 
 QString TfrmMain::StatusNotice() const

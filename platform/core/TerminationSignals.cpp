@@ -14,7 +14,7 @@ int g_pipe[2] = {-1, -1};
 std::unique_ptr<QSocketNotifier> g_notifier;
 std::function<void(int)> g_onSignal;
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // Async-signal-safe: one write to a non-blocking pipe. A full pipe means a close is pending.
 void onSignalRaised(int signalNumber)

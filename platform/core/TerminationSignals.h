@@ -2,7 +2,8 @@
 
 #include <functional>
 
-// SIGTERM and SIGHUP (a desktop session ending, a service manager stopping the program) turned
+// SIGTERM, SIGHUP and SIGINT (a desktop session ending, a service manager stopping the program,
+// Ctrl+C in the terminal it was started from) turned
 // into an ordinary event: the handler only writes the signal's number to a pipe, and a socket
 // notifier hands it to onSignal in the event loop of the thread that installed it, where the
 // program may do anything (close its window, save, talk to the robot). Nothing else is done
