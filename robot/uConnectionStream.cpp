@@ -6,6 +6,7 @@
 #include "platform/core/TcpBlockSocket.h"
 #include "platform/core/TextHelpers.h"
 #include "platform/core/WsBlockSocket.h"
+#include "robot/uLinkWorker.h"
 #include "robot/uNeatoRobot.h"
 
 #include <QDir>
@@ -23,32 +24,66 @@ constexpr char carriageReturn = 0x0D;
 
 } // namespace
 
+TRobotConnect::TRobotConnect() : m_worker(std::make_unique<TLinkWorker>())
+{
+    m_worker->beforeCompletion = [this] { sync(); };
+}
+
 TRobotConnect::~TRobotConnect()
 {
     FreeTransports();
+    // The worker ends before the members it uses.
+    m_worker.reset();
 }
 
 void TRobotConnect::Init()
 {
     FreeTransports();
-    Tcp = new TcpBlockSocket;
-    Tcp->setSendTimeout(tcpTimeoutMs);
-    Tcp->setRecvTimeout(tcpTimeoutMs);
-    Serial = new BlockSerial;
-    Ws = new WsBlockSocket;
-    Ws->setSendTimeout(tcpTimeoutMs);
+    // Made on the worker, which is the only thread that uses them.
+    m_worker->call([this] {
+        Tcp = new TcpBlockSocket;
+        Tcp->setSendTimeout(tcpTimeoutMs);
+        Tcp->setRecvTimeout(tcpTimeoutMs);
+        Serial = new BlockSerial;
+        Ws = new WsBlockSocket;
+        Ws->setSendTimeout(tcpTimeoutMs);
+    });
+}
+
+void TRobotConnect::newGeneration()
+{
+    const std::lock_guard lock(m_stateMutex);
+    ++m_generation;
 }
 
 void TRobotConnect::FreeTransports()
 {
-    delete Serial;
-    Serial = nullptr;
-    delete Tcp;
-    Tcp = nullptr;
-    delete Ws;
-    Ws = nullptr;
+    newGeneration();
+    m_worker->dropReads();
+    m_worker->call([this] {
+        delete Serial;
+        Serial = nullptr;
+        delete Tcp;
+        Tcp = nullptr;
+        delete Ws;
+        Ws = nullptr;
+        m_open = false;
+    });
     // Destroying the transports closes them: nothing is connected any more.
     Connected = false;
+}
+
+void TRobotConnect::sync()
+{
+    const std::lock_guard lock(m_stateMutex);
+    if (!m_open && Connected) {
+        Connected = false;
+        LinkLostAt = m_lostAt;
+    }
+    SinceLastReply = m_lastReply;
+    if (m_sentTestMode && RobotRef)
+        RobotRef->TestMode = *m_sentTestMode;
+    m_sentTestMode.reset();
 }
 
 QString TRobotConnect::GetPortNames()
@@ -71,58 +106,89 @@ QString TRobotConnect::portNamesIn(const QString& folder)
     return paths.join(QLatin1Char(','));
 }
 
+void TRobotConnect::opened(const std::function<void()>& open)
+{
+    // A new link: what was asked of the old one belongs to it, and its history says nothing.
+    newGeneration();
+    m_worker->dropReads();
+    m_worker->call([this, &open] {
+        open();
+        const std::lock_guard lock(m_stateMutex);
+        m_open = true;
+        m_lostAt = QTime();
+    });
+    m_worker->resetHistory();
+    LinkLostAt = QTime();
+}
+
 void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
 {
-    Tcp->connectToHost(host, QString::number(port));
-    TcpMode = true;
-    WsMode = false;
-    Endpoint = QStringLiteral("TCP:%1:%2").arg(host).arg(port);
-    LinkLostAt = QTime();
+    opened([&] {
+        Tcp->connectToHost(host, QString::number(port));
+        TcpMode = true;
+        WsMode = false;
+        Endpoint = QStringLiteral("TCP:%1:%2").arg(host).arg(port);
+    });
 }
 
 void TRobotConnect::ConnectWebSocket(const QString& url)
 {
-    Ws->connectToUrl(QUrl(url));
-    WsMode = true;
-    TcpMode = false;
-    Endpoint = url;
-    LinkLostAt = QTime();
+    opened([&] {
+        Ws->connectToUrl(QUrl(url));
+        WsMode = true;
+        TcpMode = false;
+        Endpoint = url;
+    });
 }
 
 void TRobotConnect::ConnectSerial(const QString& portName)
 {
-    Serial->setRaiseErrors(true);
-    Serial->connectDevice(portName);
-    try {
-        Serial->config(BaudRate, 8, 'N', 1, false, false);
-    } catch (const ETransportError&) {
-        // A port we will not use must not stay open (and locked) behind our back.
-        Serial->close();
-        throw;
-    }
-    TcpMode = false;
-    WsMode = false;
-    Endpoint = portName;
-    LinkLostAt = QTime();
+    opened([&] {
+        Serial->setRaiseErrors(true);
+        Serial->connectDevice(portName);
+        try {
+            Serial->config(BaudRate, 8, 'N', 1, false, false);
+        } catch (const ETransportError&) {
+            // A port we will not use must not stay open (and locked) behind our back.
+            Serial->close();
+            throw;
+        }
+        TcpMode = false;
+        WsMode = false;
+        Endpoint = portName;
+        // Fixed for this link: the options may change for the next Connect meanwhile.
+        m_serialTiming = serialTiming();
+    });
 }
 
 void TRobotConnect::Disconnect()
 {
+    if (!m_worker->onWorker()) {
+        newGeneration();
+        m_worker->dropReads();
+        m_worker->call([this] { Disconnect(); });
+        Connected = false;
+        return;
+    }
     if (Serial)
         Serial->close();
     if (Tcp)
         Tcp->close();
     if (Ws)
         Ws->close();
-    Connected = false;
+    const std::lock_guard lock(m_stateMutex);
+    m_open = false;
 }
 
 void TRobotConnect::closeOnError()
 {
-    const bool wasOpen = Connected;
+    {
+        // Noted before the link reads as closed, so that whoever sees it closed sees when.
+        const std::lock_guard lock(m_stateMutex);
+        if (m_open)
+            m_lostAt = QTime::currentTime();
+    }
     Disconnect();
-    if (wasOpen)
-        LinkLostAt = QTime::currentTime();
 }
 
 void TRobotConnect::linkGone(const ETransportError& error)
@@ -131,15 +197,14 @@ void TRobotConnect::linkGone(const ETransportError& error)
     throw ELinkLostError(error.code(), error.description());
 }
 
-void TRobotConnect::trackTestMode(const QString& command)
+std::optional<bool> TRobotConnect::testModeOf(const QString& command)
 {
-    if (!RobotRef)
-        return;
     const QString upper = Text::asciiUpper(command);
     if (upper == QLatin1String("TESTMODE ON"))
-        RobotRef->TestMode = true;
-    else if (upper == QLatin1String("TESTMODE OFF"))
-        RobotRef->TestMode = false;
+        return true;
+    if (upper == QLatin1String("TESTMODE OFF"))
+        return false;
+    return std::nullopt;
 }
 
 QString TRobotConnect::finishReply(QString reply)
@@ -153,22 +218,25 @@ QString TRobotConnect::finishReply(QString reply)
 
 QString TRobotConnect::SendCommand(const QString& command)
 {
+    // The command as sent: characters up to blank (0x20) removed from both ends.
+    const QString trimmed = Text::trimControl(command);
+    if (m_worker->onWorker()) {
+        // Inside a read's job: whatever the user asked meanwhile goes first.
+        m_worker->serveUrgent();
+        return exchangeCommand(trimmed, true);
+    }
     if (Busy || !Connected)
         return {};
     Busy = true;
     const auto notBusy = qScopeGuard([this] { Busy = false; });
 
-    // The command as sent: characters up to blank (0x20) removed from both ends.
-    const QString trimmed = Text::trimControl(command);
     // Follows what was asked, before it goes out, whatever the robot answers.
-    trackTestMode(trimmed);
-    // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.
-    const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
+    if (const std::optional<bool> on = testModeOf(trimmed); on && RobotRef)
+        RobotRef->TestMode = *on;
     QString reply;
     try {
-        reply = finishReply(QString::fromLatin1(WsMode    ? exchange(*Ws, commandLine, tcpTiming)
-                                                : TcpMode ? exchange(*Tcp, commandLine, tcpTiming)
-                                                          : exchange(*Serial, commandLine, serialTiming())));
+        const auto synced = qScopeGuard([this] { sync(); });
+        m_worker->call([&] { reply = exchangeCommand(trimmed, false); });
     } catch (...) {
         if (OnExchange)
             OnExchange(trimmed, QString());
@@ -185,9 +253,86 @@ TRobotConnect::Timing TRobotConnect::serialTiming() const
             serialByteWaitMs};
 }
 
-QString TRobotConnect::SerialExchange(const QByteArray& commandLine)
+QString TRobotConnect::exchangeCommand(const QString& trimmed, bool forRead)
 {
-    return QString::fromLatin1(exchange(*Serial, commandLine, serialTiming()));
+    {
+        const std::lock_guard lock(m_stateMutex);
+        if (!m_open)
+            return {}; // closed by an error, or by the user, since the request was made
+        if (const std::optional<bool> on = testModeOf(trimmed); on && forRead)
+            m_sentTestMode = on;
+    }
+    // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.
+    const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
+    return finishReply(QString::fromLatin1(WsMode    ? exchange(*Ws, commandLine, tcpTiming)
+                                           : TcpMode ? exchange(*Tcp, commandLine, tcpTiming)
+                                                     : exchange(*Serial, commandLine, m_serialTiming)));
+}
+
+int TRobotConnect::AddRead(const QString& name, int periodMs)
+{
+    return m_worker->addRead(name, periodMs);
+}
+
+TRobotConnect::Job TRobotConnect::forThisLink(Job job)
+{
+    // Run only on the link it was asked of; shown only while the GUI thread's link is that one.
+    return [this, job = std::move(job), generation = m_generation]() -> Completion {
+        {
+            const std::lock_guard lock(m_stateMutex);
+            if (!m_open || m_generation != generation)
+                return {};
+        }
+        Completion done = job();
+        if (!done)
+            return {};
+        return [this, done = std::move(done), generation] {
+            if (generation == m_generation)
+                done();
+        };
+    };
+}
+
+void TRobotConnect::Read(int read, int periodMs, Job job)
+{
+    m_worker->read(read, periodMs, forThisLink(std::move(job)));
+}
+
+void TRobotConnect::Withdraw(int read)
+{
+    m_worker->withdraw(read);
+}
+
+quint64 TRobotConnect::SubmitSafety(Job job)
+{
+    return m_worker->safety(forThisLink(std::move(job)));
+}
+
+quint64 TRobotConnect::StartSafety(int periodMs, Job job)
+{
+    return m_worker->startStanding(periodMs, forThisLink(std::move(job)));
+}
+
+void TRobotConnect::StopSafety(quint64 id)
+{
+    m_worker->stopStanding(id);
+}
+
+bool TRobotConnect::WaitForReads(int timeoutMs)
+{
+    const bool idle = m_worker->waitForReads(timeoutMs);
+    m_worker->deliverCompletions();
+    return idle;
+}
+
+TLinkScheduler::ReadStats TRobotConnect::ReadStats(int read)
+{
+    return m_worker->stats(read);
+}
+
+double TRobotConnect::SchedulerCostUs()
+{
+    return m_worker->costPerRequestUs();
 }
 
 QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLine, const Timing& timing)
@@ -195,6 +340,10 @@ QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLin
     // Whatever is still waiting (a robot that ends its replies with more than one Ctrl-Z, a late
     // end of an abandoned reply) belongs to no command: it would become this command's reply.
     link.discardInput();
+    QElapsedTimer linkTime;
+    linkTime.start();
+    // Only the link's own time counts for the scheduler: from the write to the reply's end.
+    const auto counted = qScopeGuard([&] { m_worker->addLinkTime(linkTime.elapsed()); });
     try {
         // The WebSocket sends it as one text message, as the bridge hands it to the robot's UART.
         link.send(commandLine);
@@ -266,7 +415,8 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
             pending = text.sliced(lastLineEnd + 1).toByteArray();
         }
         if (end >= 0) {
-            SinceLastReply.start();
+            const std::lock_guard lock(m_stateMutex);
+            m_lastReply.start();
             return reply; // text after the last line end is not a line
         }
         if (late) {

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "robot/uLinkScheduler.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTime>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 class BlockLink;
 class BlockSerial;
@@ -11,13 +18,18 @@ class ETransportError;
 class TcpBlockSocket;
 class WsBlockSocket;
 class TRobotNeato;
+class TLinkWorker;
 
 // The one link to the robot: a serial port, a TCP connection to a serial-to-network bridge or a
 // WebSocket to a WiFi serial bridge,
 // carrying one command line (ended by CR) for one reply (lines ended by CR LF, then Ctrl-Z).
 // Every command of every feature goes through SendCommand, which is why it also keeps the
 // robot model's TestMode in step with the "TestMode On" and "TestMode Off" it sends.
-// Blocking by design: an exchange runs to its end, or to its deadline, on the calling thread.
+// The exchanges run on the link's worker thread (TLinkWorker), whose scheduler decides whose
+// exchange comes next. A handler's SendCommand blocks its thread until its reply, ahead of every
+// queued read; a periodic read (Read) runs there when its turn comes, and its completion on the
+// GUI thread. The fields below are that thread's view of the link: written on it only, brought up
+// to date after every blocking call and before every completion.
 class TRobotConnect
 {
 public:
@@ -27,7 +39,7 @@ public:
     bool TcpMode = false;            // the open connection is the TCP one
     bool WsMode = false;             // the open connection is the WebSocket one
     bool Connected = false;          // set by the connect procedure, cleared by Disconnect
-    bool Busy = false;               // SendCommand is running
+    bool Busy = false;               // a blocking SendCommand of this thread is running
     TRobotNeato* RobotRef = nullptr; // not owned; its TestMode follows the commands sent
     // What the last successful open opened: the device name, or "TCP:host:port".
     QString Endpoint;
@@ -40,11 +52,12 @@ public:
     // connection options before it opens a serial device; the bridges ignore both.
     int BaudRate = baudRate;
     int SerialDeadlineMs = serialDeadlineMs;
-    // Told of every command that went out and its reply (empty when the exchange failed), for
-    // whoever must show how it got what it shows; unset, nobody is told.
+    // Told of every command that went out for a handler and its reply (empty when the exchange
+    // failed), for whoever must show how it got what it shows; unset, nobody is told. Periodic
+    // reads are not told.
     std::function<void(const QString& command, const QString& reply)> OnExchange;
 
-    TRobotConnect() = default;
+    TRobotConnect();
     TRobotConnect(const TRobotConnect&) = delete;
     TRobotConnect& operator=(const TRobotConnect&) = delete;
     ~TRobotConnect();
@@ -70,8 +83,34 @@ public:
     // Input still waiting from before is discarded first: it belongs to no command.
     // Raises ETransportError when the device goes away, and EReplyTooLong when the reply passes
     // replyMaxBytes or replyMaxLines, after closing the link.
+    // From the GUI thread (or any but the worker's) it waits for the reply; inside a read's job
+    // it runs on the worker.
     QString SendCommand(const QString& command);
-    QString SerialExchange(const QByteArray& commandLine);
+
+    // The periodic reads. A kind of read, by name and wanted period (a timer's); its number.
+    int AddRead(const QString& name, int periodMs);
+    // What a read's job hands back: run on the GUI thread once the read is done, unless the link
+    // was closed or opened since (then nothing runs: what it read belongs to another link).
+    using Completion = std::function<void()>;
+    using Job = std::function<Completion()>;
+    // Asks for one read of that kind: job runs on the worker when the scheduler gives it the
+    // link (its exchanges through SendCommand as anywhere), errors raised there are raised again
+    // by the completion. One read of a kind waits at a time: asking again replaces its job.
+    void Read(int read, int periodMs, Job job);
+    // The read is no longer wanted (page left, rotation off): a queued request of it goes.
+    void Withdraw(int read);
+    // Safety requests: after the user's, before every read, never shared down. A one-off, and a
+    // standing one that falls due every periodMs from its last start until stopped. Their jobs
+    // and completions are as Read's; they run only while the link is open.
+    quint64 SubmitSafety(Job job);
+    quint64 StartSafety(int periodMs, Job job);
+    void StopSafety(quint64 id);
+    // Tests and benchmarks: no read queued or running within timeoutMs (their completions may
+    // still wait for the event loop).
+    bool WaitForReads(int timeoutMs = 30000);
+    // What the scheduler measured of a read, and its own cost per request in microseconds.
+    TLinkScheduler::ReadStats ReadStats(int read);
+    double SchedulerCostUs();
 
     // What SendCommand makes of a raw reply: a final Ctrl-Z removed, CR LF supplied when a
     // non-empty text does not end in LF.
@@ -96,6 +135,29 @@ public:
     static constexpr qsizetype replyMaxLines = 100000;
 
 private:
+    std::unique_ptr<TLinkWorker> m_worker;
+    // The worker's state of the link, under m_stateMutex: the worker writes it, the GUI thread
+    // reads it after a blocking call and before a completion (sync).
+    std::mutex m_stateMutex;
+    bool m_open = false;                // the transport is open and no error closed it
+    QTime m_lostAt;                     // when an error closed it
+    QElapsedTimer m_lastReply;          // the last complete reply
+    std::optional<bool> m_sentTestMode; // the last test-mode switch a read's job sent
+    // Counts opens and closes (the GUI thread writes it under the lock); a read asked under
+    // another count runs and shows nothing.
+    quint64 m_generation = 0;
+    void newGeneration();
+    // The GUI thread's view from the worker's state.
+    void sync();
+    // Worker: one command's exchange on the open link (nothing on a closed one). forRead: a
+    // read's job sends it, so its test-mode switch reaches the model with the completion.
+    QString exchangeCommand(const QString& trimmed, bool forRead);
+    // A job that runs only on the link it was asked of, and a completion shown only while the
+    // GUI thread's link is still that one.
+    Job forThisLink(Job job);
+    // Opens a transport on the worker: a new generation, no history.
+    void opened(const std::function<void()>& open);
+
     // The waits of one exchange: the deadline after the send; how long past it a reply that is
     // still streaming may go on (capMs <= deadlineMs: not at all); the first read's wait and every
     // later one's (also the most a streaming reply may pause).
@@ -107,6 +169,8 @@ private:
         int laterWaitMs;
     };
     Timing serialTiming() const;
+    // Worker: the serial waits of the link it opened last.
+    Timing m_serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs};
     // The bridges' (TCP and WebSocket): the socket's receive time-out for every wait.
     static constexpr Timing tcpTiming{tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs};
 
@@ -118,7 +182,7 @@ private:
     // the deadline waits for them, up to capMs after the send. Past the bounds the link is closed
     // and EReplyTooLong raised.
     QByteArray collectReply(BlockLink& link, const Timing& timing);
-    void trackTestMode(const QString& command);
+    static std::optional<bool> testModeOf(const QString& command);
     // The link closed by itself: closed, and the time noted.
     void closeOnError();
     // Closes the link because the device went away and raises the error with a line telling the
