@@ -1,10 +1,8 @@
 // The whole program (offscreen, its real window and timers) against the simulator paced as a slow
 // UART: the Sensors page showing with "Auto update" on and the laser scanner rotating. For each
 // phase, how much of the time the window's thread is free (waiting for events) and how long a key
-// press waits for the window's key handling; "before" with the readings' timers kept at their
-// period (SlowLinkStretching off), "away" with the readings making room as for a user who is not
-// at the keys (the thread free half the time), "after" as the program runs: the keys coming in
-// keep the user active, and the readings make room for them.
+// press waits for the window's key handling. The reads run on the link's worker; every phase runs
+// the program as it is (the names of several phases only repeat the measurement).
 //
 // Key presses are posted from a second thread at random moments (150 to 450 ms apart), as the
 // platform's input reaches the window: the delay runs from the post to the window's key handler.
@@ -12,7 +10,7 @@
 // event loop is counted as busy.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_slowlink [baud [seconds [reply-delay-ms [phases]]]]
-//   default 57600 60 0 before,away,after. The soak: bench_slowlink 57600 600 150 after
+//   default 57600 60 0 after. The soak: bench_slowlink 57600 600 150 after
 
 #include "PageSession.h"
 #include "robot/uConnectionStream.h"
@@ -110,8 +108,7 @@ int main(int argc, char* argv[])
     const int seconds = argc > 2 ? std::max(5, atoi(argv[2])) : 60;
     const int lateMs = argc > 3 ? std::max(0, atoi(argv[3])) : 0;
     const QStringList phases =
-        (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("before,away,after"))
-            .split(QLatin1Char(','));
+        (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("after")).split(QLatin1Char(','));
 
     QStringList simSwitches{QStringLiteral("--baud"), baud};
     if (lateMs > 0)
@@ -141,8 +138,6 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     bool lost = false;
     for (const QString& phase : phases) {
-        ModuleMain->SlowLinkStretching = phase != QLatin1String("before");
-        ModuleMain->SlowLinkUserActiveMs = phase == QLatin1String("away") ? 0 : SlowLink::userActiveMs;
         runFor(5000); // settle into the phase's rhythm
         s.markLog();
         {
@@ -192,7 +187,6 @@ int main(int argc, char* argv[])
     if (lost)
         std::fprintf(stderr, "the link closed: %s\n",
                      qPrintable(s.program.errors.join(QLatin1String(" | "))));
-    ModuleMain->SlowLinkStretching = true;
     ModuleMain->actScanLDS->execute();
     s.program.stop();
     return lost ? 2 : 0;

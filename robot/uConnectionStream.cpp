@@ -26,7 +26,18 @@ constexpr char carriageReturn = 0x0D;
 
 TRobotConnect::TRobotConnect() : m_worker(std::make_unique<TLinkWorker>())
 {
-    m_worker->beforeCompletion = [this] { sync(); };
+    m_worker->runCompletion = [this](const Completion& completion) {
+        sync();
+        if (CompletionGuard) {
+            CompletionGuard(completion);
+            return;
+        }
+        // Nothing may unwind into the event loop that called us.
+        try {
+            completion();
+        } catch (...) {
+        }
+    };
 }
 
 TRobotConnect::~TRobotConnect()
@@ -283,7 +294,13 @@ TRobotConnect::Job TRobotConnect::forThisLink(Job job)
             if (!m_open || m_generation != generation)
                 return {};
         }
-        Completion done = job();
+        Completion done;
+        try {
+            done = job();
+        } catch (...) {
+            // Raised again where the read's completion would have shown it.
+            done = [failure = std::current_exception()] { std::rethrow_exception(failure); };
+        }
         if (!done)
             return {};
         return [this, done = std::move(done), generation] {

@@ -105,6 +105,9 @@ public:
     quint64 SubmitSafety(Job job);
     quint64 StartSafety(int periodMs, Job job);
     void StopSafety(quint64 id);
+    // Runs every completion (the controller's guard, so that an error shows as any handler's);
+    // unset, an error of a completion is dropped.
+    std::function<void(const Completion&)> CompletionGuard;
     // Tests and benchmarks: no read queued or running within timeoutMs (their completions may
     // still wait for the event loop).
     bool WaitForReads(int timeoutMs = 30000);

@@ -191,7 +191,8 @@ void TLinkScheduler::finished(const Pick& picked, qint64 startedAt, qint64 linkM
     // A request that sent nothing (the link closed, another page) says nothing about the link.
     if (linkMs <= 0 && !r.measured)
         return;
-    r.linkMs = r.measured ? (1 - kLinkTimeWeight) * r.linkMs + kLinkTimeWeight * double(linkMs) : double(linkMs);
+    r.linkMs =
+        r.measured ? (1 - kLinkTimeWeight) * r.linkMs + kLinkTimeWeight * double(linkMs) : double(linkMs);
     r.measured = true;
 }
 

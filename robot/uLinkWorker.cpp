@@ -127,9 +127,10 @@ void TLinkWorker::deliverCompletions()
                 return;
             completion = m_completions.takeFirst();
         }
-        if (beforeCompletion)
-            beforeCompletion();
-        completion();
+        if (runCompletion)
+            runCompletion(completion);
+        else
+            completion();
     }
 }
 
@@ -237,7 +238,8 @@ void TLinkWorker::resetHistory()
 bool TLinkWorker::waitForReads(int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
-    return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_scheduler.readsIdle(); });
+    return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_scheduler.readsIdle(); });
 }
 
 TLinkScheduler::ReadStats TLinkWorker::stats(int read)

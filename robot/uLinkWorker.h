@@ -69,8 +69,9 @@ public:
     void addLinkTime(qint64 ms) { m_linkMs += ms; }
     bool onWorker() const { return QThread::currentThread() == this; }
 
-    // Told on the GUI thread before each read's completion (the link's state that thread shows).
-    std::function<void()> beforeCompletion;
+    // Runs each completion on the GUI thread (the link brings its state up to date first, and
+    // guards it).
+    std::function<void(const Completion&)> runCompletion;
     // GUI thread: runs the completions of the reads that have ended (the event loop does this by
     // itself; tests and benchmarks that wait without one call it).
     void deliverCompletions();
@@ -100,7 +101,7 @@ private:
     qint64 m_linkMs = 0; // worker only: the running request's link time so far
     qint64 m_costNs = 0;
     qint64 m_picks = 0;
-    QList<Completion> m_completions; // ended reads', for the GUI thread
-    int m_wakeFd = -1;               // eventfd: completions wait
+    QList<Completion> m_completions;                 // ended reads', for the GUI thread
+    int m_wakeFd = -1;                               // eventfd: completions wait
     std::unique_ptr<QSocketNotifier> m_wakeNotifier; // GUI thread's
 };

@@ -99,8 +99,8 @@ QString scanreadout();
 QString scanreadoutweak();
 QString scannoreading();
 QString scanringlabel();
-// The status bar's notice while a slow link makes the readings wait longer ("%1" milliseconds
-// from one to the next).
+// The status bar's notice while a page's reads come slower than asked ("%1" seconds from one to
+// the next, one decimal).
 QString slowlinkscans();
 QString slowlinksensors();
 QString slowlinkmotors();

@@ -409,7 +409,8 @@ void TestConnect::clockTicksAndSets()
     ProgramFixture program(iniFor(sim.linkPath(), true));
     program.start();
     ModuleMain->TimerGetTime->stop();
-    ModuleMain->TimerGetTimeTimer(); // not connected: nothing sent, nothing shown
+    ModuleMain->TimerGetTimeTimer();
+    settleReads(); // not connected: nothing sent, nothing shown
     QCOMPARE(frmMain->ui.lbRobotTime->text(), QStringLiteral("00:00:00"));
     QVERIFY(sim.loggedCommands().isEmpty());
 

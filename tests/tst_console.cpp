@@ -617,6 +617,7 @@ void TestConsole::repeatPeriods()
         for (int i = step.toInt(); i > 0; --i) {
             const qsizetype before = consoleLines().size();
             ModuleMain->TimerRunCmdTimer();
+            settleReads();
             ++tick;
             if (consoleLines().size() != before)
                 runs << tick;
@@ -636,8 +637,10 @@ void TestConsole::repeatRunsDueSlotsInOrder()
     QVERIFY(program.startOnCommandsPage());
     for (int slot : {9, 6, 4})
         setRepeatText(slot, QStringLiteral("1"), false);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         ModuleMain->TimerRunCmdTimer();
+        settleReads();
+    }
     QCOMPARE(consoleLines(), (QStringList{QStringLiteral("TEST1"), QStringLiteral("TEST2"),
                                           QStringLiteral("TEST3"), kSeparator}));
     QCOMPARE(itemsOf(frmMain->ui.edCmd5),

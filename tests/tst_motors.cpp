@@ -313,6 +313,7 @@ void TestMotors::endingRemoteControlWhileScanning()
     // The scanner still turns: the next scan measures the room.
     QVERIFY(ui.chkScanLDS->isChecked());
     ModuleMain->TimerScanTimer();
+    settleReads();
     int measured = 0;
     for (const ArrOfStr& slot : scanSlots())
         measured += slot.size() == 4 && slot[3] == QLatin1String("0") && slot[1].toInt() > 0;
@@ -328,6 +329,7 @@ void TestMotors::drivingMovesTheScan()
     ModuleMain->TimerScan->stop();
     const auto aheadMm = [] {
         ModuleMain->TimerScanTimer();
+        settleReads();
         QList<int> good;
         for (int a : {358, 359, 0, 1, 2}) {
             const ArrOfStr& slot = scanSlot(a);
@@ -376,6 +378,7 @@ void TestMotors::readingsWhileThePageShows()
     clickBox(ui.chBrush);
     s.markLog();
     ModuleMain->TimerMotorsTimer();
+    settleReads();
     QCOMPARE(s.sentWithReadings(), QStringList{"GetMotors"});
     const QString brush = ui.lbBrushReading->text();
     QVERIFY2(qAbs(numberBefore(brush, QStringLiteral("rpm")) - 500) <= 25, qPrintable(brush));
@@ -387,6 +390,7 @@ void TestMotors::readingsWhileThePageShows()
     QVERIFY(!ModuleMain->TimerMotors->isActive());
     s.markLog();
     ModuleMain->TimerMotorsTimer();
+    settleReads();
     QCOMPARE(s.sentWithReadings(), QStringList{});
     ui.PageControl1->setCurrentWidget(ui.TabSheet1);
     ProgramFixture::idle();

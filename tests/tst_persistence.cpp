@@ -267,6 +267,7 @@ void TestPersistence::restoredRepeatPeriodInForce()
     for (int tick = 1; tick <= 5; ++tick) {
         const int before = consoleLineCount();
         ModuleMain->TimerRunCmdTimer();
+        settleReads();
         if (consoleLineCount() != before)
             runs << tick;
     }

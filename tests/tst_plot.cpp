@@ -42,6 +42,7 @@ int rowOf(const QString& name)
 void refresh()
 {
     ModuleMain->TimerSensorsTimer();
+    settleReads();
     ProgramFixture::idle();
 }
 

@@ -1,6 +1,7 @@
 // The program as started by main(): start-up, action enabling, timers, test mode, closing.
 #include "ProgramFixture.h"
 #include "SimProcess.h"
+#include "WindowHelpers.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
 #include "ui/uDataModule.h"
@@ -211,14 +212,18 @@ void TestProgram::timersExecuteNothingWhileDisconnected()
     ModuleMain->actSensors->onExecute = [&] { ++sensors; };
     ModuleMain->actScan->onExecute = [&] { ++scans; };
     ModuleMain->TimerSensorsTimer();
+    settleReads();
     ModuleMain->TimerScanTimer();
+    settleReads();
     QCOMPARE(sensors, 0);
     QCOMPARE(scans, 0);
 
     RobotConnect->ConnectSerial(sim.linkPath());
     RobotConnect->Connected = true;
     ModuleMain->TimerSensorsTimer();
+    settleReads();
     ModuleMain->TimerScanTimer();
+    settleReads();
     QCOMPARE(sensors, 1);
     QCOMPARE(scans, 1);
     QVERIFY(ModuleMain->TimerSensors->isActive());

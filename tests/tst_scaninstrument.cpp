@@ -185,6 +185,7 @@ void TestScanInstrument::readoutInTheSimulatorsRoom()
     clickBox(frmMain->ui.chkScanLDS);
     ModuleMain->TimerScan->stop(); // ticks by hand
     ModuleMain->TimerScanTimer();
+    settleReads();
     QList<ScanRules::Row> rows;
     for (const QStringList& slot : scanSlots()) {
         if (const auto row = ScanRules::readLine(slot.join(QLatin1Char(','))))
@@ -401,6 +402,7 @@ void TestScanInstrument::healthOfTheSimulatorsScans()
     clickBox(frmMain->ui.chkScanLDS);
     ModuleMain->TimerScan->stop(); // ticks by hand
     ModuleMain->TimerScanTimer();
+    settleReads();
     const QString first = frmMain->lbScanHealth->text();
     // The simulator turns at 4.95 to 5.10 turns per second.
     const QRegularExpression speed(
@@ -409,6 +411,7 @@ void TestScanInstrument::healthOfTheSimulatorsScans()
     QVERIFY2(speed.match(first).hasMatch(), qPrintable(first));
     QVERIFY(!first.contains(QStringLiteral("scans/s")));
     ModuleMain->TimerScanTimer();
+    settleReads();
     // From the second scan on, the scans received per second.
     QVERIFY2(QRegularExpression(QStringLiteral("; \\d+\\.\\d scans/s$"))
                  .match(frmMain->lbScanHealth->text())

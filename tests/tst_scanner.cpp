@@ -97,8 +97,6 @@ private Q_SLOTS:
     void linkLostWhileSwitchingTestModeOn();
     void scanResumesAfterReconnecting_data();
     void scanResumesAfterReconnecting();
-    void slowLinkStretchesTheScans();
-    void slowLinkMakesRoomForTheUser();
 };
 
 void TestScanner::switchingRotation_data()
@@ -172,6 +170,7 @@ void TestScanner::scansTheSimulatorsRoom()
     s.markLog();
 
     ModuleMain->TimerScanTimer();
+    settleReads();
     QCOMPARE(s.sent(), QStringList{"GetLDSScan"});
     int measured = 0;
     for (int a = 0; a < 360; ++a) {
@@ -427,6 +426,7 @@ void TestScanner::scanWhileThePictureHasNoSize()
     QVERIFY(frmMain->ui.imgScan->ScanPicture().isNull());
 
     ModuleMain->TimerScanTimer();
+    settleReads();
     QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
     const QImage st = strip();
     for (int a = 0; a < 360; ++a)
@@ -442,6 +442,7 @@ void TestScanner::scanWhileThePictureHasNoSize()
     ProgramFixture::idle();
     QVERIFY(frmMain->ui.imgScan->height() > 0);
     ModuleMain->TimerScanTimer();
+    settleReads();
     const QImage& pic = frmMain->ui.imgScan->ScanPicture();
     QCOMPARE(pic.size(), frmMain->ui.imgScan->size());
     QCOMPARE(at(pic, pic.width() / 2, pic.height() / 2), kRed);
@@ -454,6 +455,7 @@ void TestScanner::savesPictureAndScan()
     clickBox(frmMain->ui.chkScanLDS);
     ModuleMain->TimerScan->stop();
     ModuleMain->TimerScanTimer();
+    settleReads();
     const QList<QAction*> items = ModuleMain->PopupMenuScan->actions();
     QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->text(), QStringLiteral("Save picture..."));
@@ -548,71 +550,8 @@ void TestScanner::scanResumesAfterReconnecting()
     // The box left ticked shows a scan that is really there.
     QVERIFY(frmMain->ui.chkScanLDS->isChecked());
     ModuleMain->TimerScanTimer();
+    settleReads();
     QVERIFY2(measuredSlots() > 250, QByteArray::number(measuredSlots()).constData());
-}
-
-void TestScanner::slowLinkStretchesTheScans()
-{
-    // At 57600 baud a scan keeps the link busy about 0.93 s, longer than the timer's 500 ms.
-    PageSession s;
-    QVERIFY(s.start(true, 2, {QStringLiteral("--baud"), QStringLiteral("57600")}));
-    // The rule for a user who is not at the keys (the click below would count as one who is).
-    ModuleMain->SlowLinkUserActiveMs = 0;
-    clickBox(frmMain->ui.chkScanLDS);
-    QVERIFY(frmMain->LdsRotationOn);
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleMain->TimerScan->interval() > 800, 15000);
-    QVERIFY(ModuleMain->TimerScan->isActive());
-    const int wait = ModuleMain->TimerScan->interval();
-    // Scans now come every wait plus the scan itself, which the notice tells in tenths of a second.
-    const QString notice = ModuleMain->SlowLinkNotice();
-    const QString prefix = ustrres::slowlinkscans().section(QLatin1String("%1"), 0, 0);
-    QVERIFY2(notice.startsWith(prefix), qPrintable(notice));
-    const int every = notice.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt();
-    QCOMPARE(notice, ustrres::slowlinkscans().arg(every));
-    QCOMPARE(frmMain->StatusNotice(), notice);
-    QVERIFY2(every % 100 == 0 && every >= 2 * wait - 100 && every <= 2 * wait + 400,
-             qPrintable(QStringLiteral("%1 for a wait of %2").arg(notice).arg(wait)));
-    QVERIFY(RobotConnect->Connected);
-    QVERIFY(s.program.errors.isEmpty());
-
-    // With the link closed the ticks send nothing: back to the period, and the notice goes.
-    ModuleMain->actDisconnect->execute();
-    QTRY_COMPARE_WITH_TIMEOUT(ModuleMain->TimerScan->interval(), 500, 10000);
-    QVERIFY(ModuleMain->TimerScan->isActive());
-    QCOMPARE(ModuleMain->SlowLinkNotice(), QString());
-    QCOMPARE(frmMain->StatusNotice(), QString());
-}
-
-void TestScanner::slowLinkMakesRoomForTheUser()
-{
-    PageSession s;
-    QVERIFY(s.start(true, 2, {QStringLiteral("--baud"), QStringLiteral("57600")}));
-    // Switched on without a key or click, and the clicks of connecting not counted: nobody is at
-    // the keys yet.
-    ModuleMain->SlowLinkUserActiveMs = 0;
-    s.program.yes = true;
-    ModuleMain->actScanLDS->execute();
-    QVERIFY(frmMain->LdsRotationOn);
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleMain->TimerScan->interval() > 800, 15000);
-    const int away = ModuleMain->TimerScan->interval();
-    QVERIFY2(away < 2500, qPrintable(QString::number(away)));
-
-    // The first key moves the next scan back at once: a second key soon after finds the thread
-    // free rather than inside the next 0.9 s scan. (The clicks of connecting are more than a first
-    // tick and a scan, 1.4 s, ago.)
-    ModuleMain->SlowLinkUserActiveMs = 1000;
-    QTest::keyClick(frmMain, Qt::Key_F24);
-    QVERIFY2(
-        ModuleMain->TimerScan->remainingTime() > 3 * away,
-        qPrintable(QStringLiteral("%1 left after %2").arg(ModuleMain->TimerScan->remainingTime()).arg(away)));
-    const QString prefix = ustrres::slowlinkscans().section(QLatin1String("%1"), 0, 0);
-    const QString notice = ModuleMain->SlowLinkNotice();
-    QVERIFY2(notice.startsWith(prefix), qPrintable(notice));
-    QVERIFY2(notice.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toInt() > 3 * away,
-             qPrintable(notice));
-    QCOMPARE(frmMain->StatusNotice(), notice);
-    QVERIFY(RobotConnect->Connected);
-    QVERIFY(s.program.errors.isEmpty());
 }
 
 QTEST_MAIN(TestScanner)

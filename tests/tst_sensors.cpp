@@ -71,6 +71,7 @@ const QColor kGrey(128, 128, 128), kRed(255, 191, 191), kGreen(192, 240, 208);
 void refresh()
 {
     ModuleMain->TimerSensorsTimer();
+    settleReads();
     ProgramFixture::idle();
 }
 

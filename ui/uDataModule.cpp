@@ -118,7 +118,7 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
         auto* t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, Guard::wrap([this, t, handler] { RunTimed(t, handler); }));
+        connect(t, &QTimer::timeout, this, Guard::wrap([this, handler] { (this->*handler)(); }));
         if (running)
             t->start();
         return t;
@@ -128,15 +128,6 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
     TimerSensors = makeTimer("TimerSensors", 500, true, &M::TimerSensorsTimer);
     TimerScan = makeTimer("TimerScan", 500, false, &M::TimerScanTimer);
     TimerMotors = makeTimer("TimerMotors", 500, false, &M::TimerMotorsTimer);
-    // The readings that can keep a slow link busy all the time; the two one-second timers send
-    // one short command each.
-    for (QTimer* t : {TimerScan, TimerSensors, TimerMotors}) {
-        SlowTimer slow;
-        slow.timer = t;
-        slow.period = slow.wait = t->interval();
-        m_slowTimers.append(slow);
-    }
-    WatchUserInput();
     DriveGuard = new TDriveGuard(this);
 
     SaveDialogLogFile.Filter = QStringLiteral("TXT|*.txt|ALL|*.*");
@@ -226,6 +217,7 @@ void TModuleMain::FormCreate()
 void TModuleMain::actInitProgramExecute()
 {
     m_program.CreateRobot();
+    AddReads();
     // Language start-up: the box lists the language files, LC_CTYPE (or the command line, or
     // LANG) chooses the translation, and the caption shows the version.
     frmMain->FillLanguageBox();

@@ -3,16 +3,19 @@
 #include "platform/core/NameValueList.h"
 #include "platform/widgets/Actions.h"
 #include "platform/widgets/ImageList.h"
+#include "rules/uConsole.h"
 #include "rules/uDriveRules.h"
+#include "rules/uReadRates.h"
 #include "rules/uScanMeasure.h"
 #include "rules/uSensorSnapshot.h"
-#include "rules/uSlowLink.h"
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -123,6 +126,9 @@ public:
     // uDataModuleSensors.cpp.
     // One refresh: five exchanges while the Sensors page shows, merged into the grid in place.
     void actSensorsExecute();
+    // Everything after a refresh's exchanges: the grid, the fuel bar, the plots.
+    void ShowSensors(const NameValueList& digital, const NameValueList& analog, const NameValueList& buttons,
+                     const NameValueList& charger, int fuelPercent);
     void actCopySensorDataExecute();
     void mnCopyClick();
     // Opens one plot window for the selected rows (at most six lines), fed by each refresh.
@@ -176,7 +182,8 @@ public:
     void actChrEnableBrushExecute();
 
     // uDataModuleCommands.cpp: the command console.
-    void RunCommandSlot(int slot);
+    // A console slot's command: the user's run waits for its reply, a repeat is a read.
+    void RunCommandSlot(int slot, bool repeat = false);
     void TimerRunCmdTimer();
 
     // uDataModuleStatus.cpp: what the status bar shows of the link, test mode and the scanner.
@@ -185,19 +192,25 @@ public:
     // uDataModuleLifeStatLog.cpp.
     void actGetLifeStatLogExecute();
 
-    // uDataModuleSlowLink.cpp: the readings' timers on a slow link.
-    // Off: every timer keeps its period whatever the link (the benchmark's "before").
-    bool SlowLinkStretching = true;
-    // How long after the user's last key, click or wheel turn the readings make room for the user
-    // (SlowLink::nextIntervalForUser); 0: never (tests of the plain rule).
-    int SlowLinkUserActiveMs = SlowLink::userActiveMs;
-    // A key, click or wheel turn of the user's (from an application event filter).
-    void UserInput();
-    // Runs a timer's handler, counting the time the thread spends in it; for TimerScan,
-    // TimerSensors and TimerMotors it then picks the timer's next wait (SlowLink::nextInterval).
-    void RunTimed(QTimer* timer, void (TModuleMain::*handler)());
-    // The notice the status bar shows for a slow link, empty while every reading keeps its period.
-    QString SlowLinkNotice() const;
+    // uDataModuleReads.cpp: the periodic reads through the link's scheduler.
+    // Adds the reads of the timers and console slots to the link (at start-up, once it exists).
+    void AddReads();
+    // Asks the link for one read of that kind: job runs on the link's worker and returns what
+    // shows it on the GUI thread; that runs only while the read is still wanted (no DropRead
+    // since, the same link).
+    void AskRead(int read, int periodMs, std::function<std::function<void()>()> job);
+    // The read is no longer wanted (page left, rotation off): a queued one goes, one running
+    // shows nothing.
+    void DropRead(int read);
+    // The link's read a timer asks for (clock, sensors, scans, motors; -1 for another), and a
+    // console slot's repeats.
+    int ReadOf(const QTimer* timer) const;
+    int ReadOfSlot(int slot) const;
+    // The status bar's notice that a page's reads come slower than asked, empty while they keep
+    // up; brought up to date after every read and once a second.
+    QString SlowReadsNotice() const;
+    void UpdateReadsNotice();
+    static constexpr int kSensorsPageIndex = 1;
     // uDataModuleReport.cpp (Options page): the diagnostic report, collected one exchange per
     // event-loop turn behind a progress dialog whose Cancel ends it without a file.
     void actSaveReportExecute();
@@ -222,36 +235,24 @@ private:
     std::unique_ptr<ReportRun, ReportRunDeleter> m_report;
 
     TProgram& m_program;
-    // A timer that waits longer on a slow link: its own period, the busy and late counts at the
-    // end of its last tick and what they had grown by since the tick before, how long that tick
-    // took, when it ended, and the wait chosen after it.
-    struct SlowTimer
+    // The link's numbers of the periodic reads.
+    struct Reads
     {
-        QTimer* timer = nullptr;
-        int period = 0;
-        qint64 busyMark = 0;
-        qint64 lateMark = 0;
-        int busyMs = 0;
-        int lateMs = 0;
-        int ownMs = 0;
-        QElapsedTimer endedAt;
-        int wait = 0;
+        int clock = -1;
+        int sensors = -1;
+        int scan = -1;
+        int motors = -1;
+        std::array<int, Console::kLastSlot + 1> console{};
     };
-    QList<SlowTimer> m_slowTimers;
-    // Milliseconds the timers' handlers have kept the thread busy since start, and of those the
-    // parts past SlowLink::promptMs of each handler (SlowLink::lateMs).
-    qint64 m_busyMs = 0;
-    qint64 m_lateMs = 0;
-    // The user's last key, click or wheel turn.
-    QElapsedTimer m_lastUserInput;
+    Reads m_reads;
+    // Per read: counts its DropReads; a completion of an older count shows nothing.
+    QList<quint64> m_readGenerations;
+    ReadRates::Watch m_scanWatch;
+    ReadRates::Watch m_sensorsWatch;
+    ReadRates::Watch m_motorsWatch;
+    QElapsedTimer m_noticeClock;
     QString m_slowNotice;
-    bool UserActive() const;
-    // Tells UserInput of every key, click and wheel turn in the application.
-    void WatchUserInput();
-    // The user has just become active: the readings' next ticks move back to make room at once.
-    void MakeRoomForUser();
-    void stretchAfterTick(SlowTimer& slow, int ownMs);
-    void updateSlowLinkNotice();
+    void ShowCommandAnswer(QString answer);
     void bindToMainWindow();
     static QImage drawRobotIcon();
 };

@@ -6,18 +6,30 @@
 #include "ui/uFrmMain.h"
 
 #include <QDateTime>
+#include <QTimer>
+
+namespace {
+void showRobotTime(double time)
+{
+    const QString text = ConnectText::clockText(time);
+    if (!text.isEmpty())
+        frmMain->ui.lbRobotTime->setText(text);
+}
+} // namespace
 
 void TModuleMain::TimerGetTimeTimer()
 {
     if (!RobotConnect->Connected)
         return;
-    const QString text = ConnectText::clockText(Robot->GetTime());
-    if (!text.isEmpty())
-        frmMain->ui.lbRobotTime->setText(text);
+    AskRead(ReadOf(TimerGetTime), TimerGetTime->interval(), [] {
+        const double time = Robot->GetTime();
+        return [time] { showRobotTime(time); };
+    });
 }
 
 void TModuleMain::actSetCurrentTimeExecute()
 {
     Robot->SetTime(QDateTime::currentDateTime());
-    TimerGetTimeTimer();
+    // Read back as part of the click: the user sees the clock it set.
+    showRobotTime(Robot->GetTime());
 }

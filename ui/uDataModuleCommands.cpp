@@ -8,13 +8,14 @@
 #include "ui/uFrmMain.h"
 
 #include <QTime>
+
+#include <algorithm>
 #include <exception>
 
-void TModuleMain::RunCommandSlot(int slot)
+void TModuleMain::RunCommandSlot(int slot, bool repeat)
 {
     if (slot < Console::kFirstSlot || slot > Console::kLastSlot)
         return;
-    auto& ui = frmMain->ui;
     const QString command = Text::trimControl(frmMain->CmdBoxes[slot]->currentText());
     if (command.isEmpty())
         return;
@@ -24,8 +25,24 @@ void TModuleMain::RunCommandSlot(int slot)
     frmMain->ShareCommandHistory(history, Console::kFirstSlot);
 
     QString answer = Console::ownAnswer(command, QTime::currentTime());
-    if (answer.isNull() && RobotConnect->Connected)
+    if (answer.isNull() && RobotConnect->Connected) {
+        if (repeat) {
+            // A repeat is a read like the pages': it waits for its turn on the link.
+            const int period = 1000 * std::max(1, frmMain->RepeatPeriods[slot]);
+            AskRead(ReadOfSlot(slot), period, [command] {
+                const QString reply = RobotConnect->SendCommand(command);
+                return [reply] { ModuleMain->ShowCommandAnswer(reply); };
+            });
+            return;
+        }
         answer = RobotConnect->SendCommand(command);
+    }
+    ShowCommandAnswer(answer);
+}
+
+void TModuleMain::ShowCommandAnswer(QString answer)
+{
+    auto& ui = frmMain->ui;
     if (answer.isEmpty())
         return;
     if (ui.chSeparateCmd->isChecked())
@@ -53,6 +70,6 @@ void TModuleMain::TimerRunCmdTimer()
     for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
         // Each slot reports its own failure; the slots after it still get their tick.
         if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
-            Guard::guarded([this, slot] { RunCommandSlot(slot); });
+            Guard::guarded([this, slot] { RunCommandSlot(slot, true); });
     }
 }

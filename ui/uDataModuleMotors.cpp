@@ -76,6 +76,7 @@ void TModuleMain::UpdateTimerMotors()
         TimerMotors->start();
     } else {
         TimerMotors->stop();
+        DropRead(ReadOf(TimerMotors));
         // Readings of a closed link would go on telling what is no longer known.
         if (!Connected())
             frmMain->ShowMotorReadings(TMotorReadings{});
@@ -91,7 +92,13 @@ void TModuleMain::actMotorsExecute()
 {
     if (!Connected() || !frmMain->MotorsPageShowing())
         return;
-    frmMain->ShowMotorReadings(Robot->GetMotors());
+    AskRead(ReadOf(TimerMotors), TimerMotors->interval(), [] {
+        const TMotorReadings readings = Robot->GetMotors();
+        return [readings] {
+            if (frmMain->MotorsPageShowing())
+                frmMain->ShowMotorReadings(readings);
+        };
+    });
 }
 
 void TModuleMain::actStopAllExecute()

@@ -47,6 +47,7 @@ void TModuleMain::actScanLDSExecute()
         Robot->SetLDSRotation(false);
         frmMain->LdsRotationOn = false;
         TimerScan->stop();
+        DropRead(ReadOf(TimerScan));
     }
 }
 
@@ -59,7 +60,14 @@ void TModuleMain::actScanExecute()
 {
     if (!RobotConnect->Connected)
         return;
-    ShowScan(Robot->GetLDSScan());
+    AskRead(ReadOf(TimerScan), TimerScan->interval(), [] {
+        const QString reply = Robot->GetLDSScan();
+        return [reply] {
+            // Switched off while it was read: the picture stays as the switch left it.
+            if (frmMain->LdsRotationOn)
+                ModuleMain->ShowScan(reply);
+        };
+    });
 }
 
 void TModuleMain::ShowScan(const QString& reply)

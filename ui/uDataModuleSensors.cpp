@@ -21,15 +21,32 @@ constexpr int kSensorsPage = 1;
 
 void TModuleMain::actSensorsExecute()
 {
-    if (!RobotConnect->Connected || frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
+    if (!RobotConnect->Connected || frmMain->ui.PageControl1->currentIndex() != kSensorsPage) {
+        DropRead(ReadOf(TimerSensors));
         return;
-    // Five exchanges in this order: the four lists, then the fuel gauge's own GetCharger.
-    const NameValueList digital = Robot->GetDigitalSensors();
-    const NameValueList analog = Robot->GetAnalogSensors();
-    const NameValueList buttons = Robot->GetButtons();
-    const NameValueList charger = Robot->GetCharger();
+    }
+    // One read of five exchanges in this order: the four lists, then the fuel gauge's own
+    // GetCharger.
+    AskRead(ReadOf(TimerSensors), TimerSensors->interval(), [] {
+        const NameValueList digital = Robot->GetDigitalSensors();
+        const NameValueList analog = Robot->GetAnalogSensors();
+        const NameValueList buttons = Robot->GetButtons();
+        const NameValueList charger = Robot->GetCharger();
+        const int fuel = Robot->GetFuelPercent();
+        return [digital, analog, buttons, charger, fuel] {
+            ModuleMain->ShowSensors(digital, analog, buttons, charger, fuel);
+        };
+    });
+}
+
+void TModuleMain::ShowSensors(const NameValueList& digital, const NameValueList& analog,
+                              const NameValueList& buttons, const NameValueList& charger, int fuelPercent)
+{
+    // The page left while it was read: the grid keeps what it showed.
+    if (frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
+        return;
     const NameValueList working = Sensors::refreshLines(digital, analog, buttons, charger, Robot->TestMode);
-    frmMain->ui.barFuelPercent->setValue(qBound(0, Robot->GetFuelPercent(), 100));
+    frmMain->ui.barFuelPercent->setValue(qBound(0, fuelPercent, 100));
     const bool wasFull = frmMain->ui.listSensors->lines().refusedNames();
     frmMain->ui.listSensors->ShowSensorLines(working);
     // Said once a run: a robot whose names keep changing would otherwise say it twice a second.

@@ -22,6 +22,8 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
         StatusText::testModeText(testMode), StatusText::scannerText(frmMain->LdsRotationOn, emptyScans),
         emptyScans);
     if (withReplyAge)
+        UpdateReadsNotice();
+    if (withReplyAge)
         frmMain->ShowReplyAge(StatusText::lastReplyText(
             link && link->SinceLastReply.isValid() ? link->SinceLastReply.elapsed() : -1));
 }

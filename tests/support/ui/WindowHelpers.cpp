@@ -108,3 +108,8 @@ void selectSensorRows(int first, int last)
     frmMain->ui.listSensors->selectionModel()->select(
         QItemSelection(model->index(first, 0), model->index(last, 1)), QItemSelectionModel::Select);
 }
+
+bool settleReads()
+{
+    return RobotConnect->WaitForReads();
+}

@@ -47,3 +47,8 @@ void selectSensorRows(int first, int last);
 // before one arrives), and those of all 360 angles.
 QStringList scanSlot(int a);
 QList<QStringList> scanSlots();
+
+// Waits until the periodic reads asked for (a timer's tick, by hand) have run on the link and
+// their completions have shown what they read; false when the link did not get through them
+// within 30 s.
+bool settleReads();
