@@ -76,8 +76,10 @@ Run simulate(const QString& readsText, const QString& usersText, const QString& 
             now = next;
             continue;
         }
-        Spec spec = p.read >= 0 ? reads[p.read] : oneOffs.contains(*p.id) ? oneOffs.take(*p.id) : standing[*p.id];
-        const int linkMs = p.read >= 0 ? spec.b : spec.b;
+        Spec spec = p.read >= 0               ? reads[p.read]
+                    : oneOffs.contains(*p.id) ? oneOffs.take(*p.id)
+                                              : standing[*p.id];
+        const int linkMs = spec.b;
         run.order += spec.letter;
         starts[spec.letter] << now;
         s.finished(p, now, linkMs);
@@ -116,32 +118,52 @@ void TestLinkScheduler::order_data()
 
     // A link that keeps up: every read at its timer's period, the clock first on a tie (it was
     // added first).
-    QTest::newRow("fast link") << "C:1000:5 S:500:50" << "" << "" << "CSSCSSCSSCSSCSSCSSCS"
+    QTest::newRow("fast link") << "C:1000:5 S:500:50"
+                               << ""
+                               << ""
+                               << "CSSCSSCSSCSSCSSCSSCS"
                                << "C:1000 S:500";
     // An 800 ms robot on the Sensors page: the refresh (four commands, 3.2 s) wanted twice a
     // second and the clock once. k = 1 / 7.2: a refresh about every 3.6 s, the clock every 7.2 s
     // (plain earliest-due would alternate them, the clock taking half the link).
-    QTest::newRow("slow robot, sensors and clock")
-        << "C:1000:800 S:500:3200" << "" << "" << "CSSCSSCSSCSSCSSCSSCS" << "C:7200 S:3600";
+    QTest::newRow("slow robot, sensors and clock") << "C:1000:800 S:500:3200"
+                                                   << ""
+                                                   << ""
+                                                   << "CSSCSSCSSCSSCSSCSSCS"
+                                                   << "C:7200 S:3600";
     // Scans of 0.93 s at 57600 baud against a 500 ms timer, with the clock: k = 1 / 1.865, fair
     // periods 1865 ms and 932 ms: two scans to a clock, the link never idle.
-    QTest::newRow("57600 scanning, clock")
-        << "C:1000:5 S:500:930" << "" << "" << "CSSCSSCSSCSSCSSCSSCS" << "C:1865 S:932";
+    QTest::newRow("57600 scanning, clock") << "C:1000:5 S:500:930"
+                                           << ""
+                                           << ""
+                                           << "CSSCSSCSSCSSCSSCSSCS"
+                                           << "C:1865 S:932";
     // The user's requests go ahead of every queued read, after the one in flight: the scan that
     // runs from 0 to 930 ends, then the two the user made meanwhile, in their order.
-    QTest::newRow("user first")
-        << "C:1000:5 S:500:930" << "U:100:50 V:200:50" << "" << "CSUVSCSSCSSCSSCSSCSS" << "C:1865 S:932";
+    QTest::newRow("user first") << "C:1000:5 S:500:930"
+                                << "U:100:50 V:200:50"
+                                << ""
+                                << "CSUVSCSSCSSCSSCSSCSS"
+                                << "C:1865 S:932";
     // Safety is never shared down: its renewal every 300 ms stays, the reads share the rest.
-    QTest::newRow("safety at its period")
-        << "S:500:200" << "" << "X:300:20" << "XSXSXXSXSXXSXSXXSXSX" << "S:500";
-    QTest::newRow("safety on a busy link")
-        << "S:500:930" << "" << "X:300:20" << "XSXSXSXSXSXSXSXSXSXS" << "S:950";
+    QTest::newRow("safety at its period") << "S:500:200"
+                                          << ""
+                                          << "X:300:20"
+                                          << "XSXSXXSXSXXSXSXXSXSX"
+                                          << "S:500";
+    QTest::newRow("safety on a busy link") << "S:500:930"
+                                           << ""
+                                           << "X:300:20"
+                                           << "XSXSXSXSXSXSXSXSXSXS"
+                                           << "S:950";
     // Four reads that the link cannot all serve: k = 1 / 2.73, so the three 500 ms reads get the
     // same rate whatever their link time (the motors' short read is not starved by the scans'
     // long one) and the clock half of it.
-    QTest::newRow("four reads")
-        << "C:1000:10 N:500:400 S:500:900 M:500:60" << "" << ""
-        << "CNSMNSMCNSMNSMCNSMNS" << "C:2730 M:1365 N:1365 S:1365";
+    QTest::newRow("four reads") << "C:1000:10 N:500:400 S:500:900 M:500:60"
+                                << ""
+                                << ""
+                                << "CNSMNSMCNSMNSMCNSMNS"
+                                << "C:2730 M:1365 N:1365 S:1365";
 }
 
 void TestLinkScheduler::order()
@@ -158,7 +180,8 @@ void TestLinkScheduler::order()
     const QList<Spec> readSpecs = specsOf(reads);
     QStringList shown;
     for (auto it = longRun.meanPeriodMs.cbegin(); it != longRun.meanPeriodMs.cend(); ++it) {
-        if (std::any_of(readSpecs.begin(), readSpecs.end(), [&](const Spec& r) { return r.letter == it.key(); }))
+        if (std::any_of(readSpecs.begin(), readSpecs.end(),
+                        [&](const Spec& r) { return r.letter == it.key(); }))
             shown << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
     }
     // Within 2 % of the figures the rule gives.
@@ -231,8 +254,8 @@ void TestLinkScheduler::notice_data()
     QTest::newRow("a slow spell shorter than five seconds")
         << QList<int>{900, 900, 900, 900, 500, 900, 900, 900, 900} << "---------";
     // Between 0.8 x and 0.9 x the notice stays as it was.
-    QTest::newRow("hysteresis")
-        << QList<int>{900, 900, 900, 900, 900, 900, 600, 600, 540, 600} << "-----NNN--";
+    QTest::newRow("hysteresis") << QList<int>{900, 900, 900, 900, 900, 900, 600, 600, 540, 600}
+                                << "-----NNN--";
 }
 
 void TestLinkScheduler::notice()

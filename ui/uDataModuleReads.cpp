@@ -22,11 +22,14 @@ void TModuleMain::AddReads()
     m_reads.scan = RobotConnect->AddRead(QStringLiteral("scan"), TimerScan->interval());
     m_reads.motors = RobotConnect->AddRead(QStringLiteral("motors"), TimerMotors->interval());
     for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot)
-        m_reads.console[slot] = RobotConnect->AddRead(QStringLiteral("console %1").arg(slot), TimerRunCmd->interval());
+        m_reads.console[slot] =
+            RobotConnect->AddRead(QStringLiteral("console %1").arg(slot), TimerRunCmd->interval());
     // The reads are numbered in the order they were added: the last slot's is the highest.
     m_readGenerations = QList<quint64>(m_reads.console[Console::kLastSlot] + 1, 0);
     // A completion's error reaches the standard error dialog as any handler's does.
-    RobotConnect->CompletionGuard = [](const std::function<void()>& completion) { Guard::guarded(completion); };
+    RobotConnect->CompletionGuard = [](const std::function<void()>& completion) {
+        Guard::guarded(completion);
+    };
 }
 
 void TModuleMain::AskRead(int read, int periodMs, std::function<std::function<void()>()> job)
@@ -34,18 +37,19 @@ void TModuleMain::AskRead(int read, int periodMs, std::function<std::function<vo
     // The robot's safety goes first: what would fall due during the read goes out before it.
     DriveGuard->BeforePeriodicRead(int(RobotConnect->ReadStats(read).linkMs));
     const quint64 generation = m_readGenerations.value(read);
-    RobotConnect->Read(read, periodMs, [this, read, generation, job = std::move(job)]() -> std::function<void()> {
-        std::function<void()> show = job();
-        if (!show)
-            return {};
-        // Left, switched off or asked afresh since: what it read is no longer wanted.
-        return [this, read, generation, show = std::move(show)] {
-            DriveGuard->AfterPeriodicRead(int(RobotConnect->ReadStats(read).linkMs));
-            if (m_readGenerations.value(read) == generation)
-                show();
-            UpdateReadsNotice();
-        };
-    });
+    RobotConnect->Read(read, periodMs,
+                       [this, read, generation, job = std::move(job)]() -> std::function<void()> {
+                           std::function<void()> show = job();
+                           if (!show)
+                               return {};
+                           // Left, switched off or asked afresh since: what it read is no longer wanted.
+                           return [this, read, generation, show = std::move(show)] {
+                               DriveGuard->AfterPeriodicRead(int(RobotConnect->ReadStats(read).linkMs));
+                               if (m_readGenerations.value(read) == generation)
+                                   show();
+                               UpdateReadsNotice();
+                           };
+                       });
 }
 
 void TModuleMain::DropRead(int read)
@@ -97,7 +101,8 @@ void TModuleMain::UpdateReadsNotice()
         {m_reads.scan, m_scanWatch, connected && TimerScan->isActive() && frmMain->LdsRotationOn,
          &ustrres::slowlinkscans},
         {m_reads.sensors, m_sensorsWatch,
-         connected && TimerSensors->isActive() && frmMain->ui.PageControl1->currentIndex() == kSensorsPageIndex,
+         connected && TimerSensors->isActive() &&
+             frmMain->ui.PageControl1->currentIndex() == kSensorsPageIndex,
          &ustrres::slowlinksensors},
         {m_reads.motors, m_motorsWatch, connected && TimerMotors->isActive(), &ustrres::slowlinkmotors},
     };
