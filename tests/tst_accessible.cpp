@@ -3,6 +3,7 @@
 #include "PageSession.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WindowHelpers.h"
 #include "ui/scanner/uSpectreStrip.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
@@ -42,6 +43,7 @@ void TestAccessible::valueLabelsAreHeardAsTheirValue()
     auto& ui = frmMain->ui;
     // A reading beside every motor and the bars' numbers.
     ModuleMain->TimerMotorsTimer();
+    settleReads();
     ui.PageControl1->setCurrentWidget(ui.tabScan);
     ModuleMain->ShowScan(QStringLiteral("GetLDSScan\r\nAngleInDegrees,DistInMM,Intensity,ErrorCodeHEX\r\n"
                                         "45,221,1400,0\r\nROTATION_SPEED,5.02\r\n"));
@@ -49,6 +51,7 @@ void TestAccessible::valueLabelsAreHeardAsTheirValue()
     moveMouse(strip, QPointF(45.5 * strip->width() / 360.0, strip->height() / 2.0));
     clickBox(ui.chRemoteControl);
     ModuleMain->TimerGetTimeTimer();
+    settleReads();
     ProgramFixture::idle();
 
     const QList<QLabel*> valueLabels = {ui.lbVersionFacts,     ui.lbRobotTime,         ui.lbLeftWheelReading,
