@@ -11,8 +11,11 @@
 // 3. The scan with the simulator pacing its bytes as 57600 baud would, against the reply's
 //    wire time (10 bits a byte).
 //
-// Goals: SendCommand at most 0.9 x the pyserial loop (median of the paired ratios), at most
-// 0.5 ms past the last byte (median), and 4 MB in at most 0.3 x the serial deadline.
+// Goals: SendCommand at most 0.9 x the pyserial loop from the peer that answers at once (median of
+// the paired ratios; from the simulator every reader also waits for the simulator, whose own time
+// a busy machine stretches, so that ratio is shown without a goal), at most 0.5 ms past the last
+// byte (median), and 4 MB in at most 0.3 x the serial deadline. The machine's load average is
+// printed at the start and the end: the figures are only worth as much as the load they had.
 // Usage: bench_link [rounds [command]]   (default 31 rounds of GetLDSScan)
 
 #include "PtyPeer.h"
@@ -237,9 +240,19 @@ bool openRotating(TRobotConnect& link, const SimProcess& sim)
     return link.Connected;
 }
 
+// The machine's load average over 1, 5 and 15 minutes, as the kernel gives it.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 int run(int rounds, const QString& scan)
 {
     QTextStream out(stdout);
+    const QString startLoad = loadAverage();
 
     TRobotNeato robot;
     TRobotConnect link;
@@ -340,7 +353,7 @@ int run(int rounds, const QString& scan)
                .arg(scan)
                .arg(fromSim.replyBytes)
                .arg(wireMs(fromSim.replyBytes), 0, 'f', 1);
-    const auto report = [&](const Paired& p, const QString& title) {
+    const auto report = [&](const Paired& p, const QString& title, bool ratioGoal) {
         const Spread past = spread(p.pastLastByte);
         out << QStringLiteral("%1, %2 paired rounds, median (min to max) in ms:\n")
                    .arg(title)
@@ -356,12 +369,18 @@ int run(int rounds, const QString& scan)
         }
         const Spread ratio = spread(p.peerRatio);
         out << QStringLiteral("  pyserial loop         %1   (%2)\n").arg(figure(spread(p.peer), 3), p.python);
+        if (!ratioGoal) {
+            out << QStringLiteral("  SendCommand/pyserial  %1   (no goal: both wait for the simulator)\n")
+                       .arg(figure(ratio, 2));
+            return;
+        }
         out << QStringLiteral("  SendCommand/pyserial  %1   goal: median <= 0.9 %2\n")
                    .arg(figure(ratio, 2),
                         ratio.median <= 0.9 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
     };
-    report(fromSim, QStringLiteral("from the simulator at full pty speed"));
-    report(fromPeer, QStringLiteral("the same reply from a pty peer that answers at once"));
+    out << QStringLiteral("load average at the start: %1\n").arg(startLoad);
+    report(fromSim, QStringLiteral("from the simulator at full pty speed"), false);
+    report(fromPeer, QStringLiteral("the same reply from a pty peer that answers at once"), true);
     for (const LongRun& r : longRuns) {
         const double ratio = r.ms.median / TRobotConnect::serialDeadlineMs;
         out << QStringLiteral("one %1 MB line at full pty speed, 7 runs: %2 ms = %3 x the serial deadline; "
@@ -392,6 +411,7 @@ int run(int rounds, const QString& scan)
                    .arg(missed)
                    .arg(pacedRounds);
     }
+    out << QStringLiteral("load average at the end: %1\n").arg(loadAverage());
     link.FreeTransports();
     return 0;
 }
