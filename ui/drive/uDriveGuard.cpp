@@ -80,12 +80,12 @@ int TDriveGuard::PollIntervalMs() const
 
 int TDriveGuard::ReactionMs() const
 {
-    // A reading that changes just after its poll waits for the rest of that poll, the longest
-    // read that may come next, and the next poll.
+    // A reading that changes just after its reply was read waits for the rest of that poll, the
+    // longest read that may come next, a tick, and the next poll's first reply.
     int longest = 0;
     for (const Read& r : m_reads)
         longest = std::max(longest, r.ms);
-    return 2 * m_pollMs + longest + kTickMs;
+    return m_pollMs + longest + kTickMs + m_firstReadMs;
 }
 
 void TDriveGuard::Renew()
@@ -122,11 +122,14 @@ void TDriveGuard::Poll(Watching watching)
     bool stop = false;
     if (watching == Watching::Everything) {
         stop = take(digitalReadings(Robot->GetDigitalSensors()));
+        m_firstReadMs = int(took.elapsed());
         if (!stop)
             stop = take(analogReadings(Robot->GetAnalogSensors()));
     }
     if (!stop)
         take(motorReadings(Robot->GetMotors()));
+    if (watching != Watching::Everything)
+        m_firstReadMs = int(took.elapsed());
     m_pollMs = int(took.elapsed());
     m_sincePoll.start();
 }

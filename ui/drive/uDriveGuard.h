@@ -104,6 +104,7 @@ private:
     QElapsedTimer m_sinceRenew;
     QElapsedTimer m_sincePoll;
     int m_pollMs = 0;
+    int m_firstReadMs = 0; // of the poll's replies, the one read first
     int m_renewGapMs = 0;
     // The periodic reads of the last few seconds: when each ended and how long it took.
     struct Read
