@@ -2,9 +2,10 @@
 // (offscreen) against the simulator's pty, read from the simulator's track log:
 // - the link cut while driving forward at 300 mm/s (the program gone: its link closes without a
 //   word), over a plain pty and one paced as a 115200 baud UART: the distance after the cut;
-// - the reaction to a bumper pressed at a random moment while driving as fast as the link allows
-//   with the laser scanner on: the distance from the bumper's press to the stop's arrival, at
-//   115200 and 57600 baud and over a plain pty.
+// - the reaction to a bumper pressed at a random moment (on the simulator's clock, so in the
+//   middle of a scan too) while driving as fast as the link allows with the laser scanner on: the
+//   distance from the bumper's press to the stop's arrival, over a plain pty and at 115200 and
+//   57600 baud.
 // Figures: each run, the median of the cut distances, the worst and median reaction distance and
 // the speed driven. Usage: QT_QPA_PLATFORM=offscreen bench_drive [runs]   (default 5)
 
@@ -112,7 +113,8 @@ void cutWhileDriving(int baud, int runs)
         QTest::qWait(2500);
         const Track t = Track::read(path);
         after.push_back(t.positions.last().second - t.leftAt(cutAt));
-        std::printf("cut, %s, run %d: %.0f mm after the cut\n", qPrintable(linkName(baud)), run + 1, after.back());
+        std::printf("cut, %s, run %d: %.0f mm after the cut\n", qPrintable(linkName(baud)), run + 1,
+                    after.back());
     }
     std::printf("cut, %s: median %.0f mm of %d runs\n\n", qPrintable(linkName(baud)), median(after), runs);
 }
@@ -125,7 +127,12 @@ void bumperWhileScanning(int baud, int runs)
         // A fresh robot at its dock each time, with the room ahead of it.
         PageSession s;
         const QString path = s.sim.folder() + QStringLiteral("/track.log");
-        if (!s.start(true, 2, QStringList{QStringLiteral("--track"), path} + linkSwitches(baud))) {
+        // The bumper is pressed on the simulator's own clock, whatever the link is doing then (in
+        // the middle of a scan too), at a random moment of the drive.
+        const int bumpAfter = 1500 + QRandomGenerator::global()->bounded(1000);
+        const QStringList switches = {QStringLiteral("--track"), path, QStringLiteral("--at-drive"),
+                                      QStringLiteral("%1:SimBump LFRONTBIT 1").arg(bumpAfter)};
+        if (!s.start(true, 2, switches + linkSwitches(baud))) {
             std::fprintf(stderr, "no session\n");
             return;
         }
@@ -134,16 +141,16 @@ void bumperWhileScanning(int baud, int runs)
         QTest::qWait(1500); // a few scans: the link's time is known
         driveForward(300);
         speed = frmMain->DriveSpeed;
-        QTest::qWait(600 + QRandomGenerator::global()->bounded(700));
-        s.tellRobot(QStringLiteral("SimBump LFRONTBIT 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(frmMain->DriveState, Stopped, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(frmMain->DriveState, Stopped, 8000);
         QTest::qWait(200);
         const Track t = Track::read(path);
         qint64 bumpAt = -1, offAt = -1;
+        for (const QString& line : QString::fromLatin1(readFile(path)).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1String(" sim SimBump LFRONTBIT 1")))
+                bumpAt = line.section(QLatin1Char(' '), 0, 0).toLongLong();
+        }
         for (const auto& [ms, line] : t.commands) {
-            if (line == QLatin1String("SimBump LFRONTBIT 1"))
-                bumpAt = ms;
-            else if (bumpAt >= 0 && offAt < 0 && line == kOff)
+            if (bumpAt >= 0 && ms >= bumpAt && offAt < 0 && line == kOff)
                 offAt = ms;
         }
         reaction.push_back(t.leftAt(offAt) - t.leftAt(bumpAt));
@@ -164,6 +171,6 @@ int main(int argc, char* argv[])
     for (int baud : {0, 115200})
         cutWhileDriving(baud, runs);
     for (int baud : {0, 115200, 57600})
-        bumperWhileScanning(baud, 2 * runs);
+        bumperWhileScanning(baud, 4 * runs);
     return 0;
 }

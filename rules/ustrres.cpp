@@ -60,6 +60,8 @@ const Entry kEntries[] = {
     {"drivereasonleftload", "left wheel load %1 %"},
     {"drivereasonrightload", "right wheel load %1 %"},
     {"drivespeedcap", "at most %1 mm/s on this link"},
+    {"repeatspaused", "Repeats from the last session are paused: %1"},
+    {"repeatpausedhint", "Paused since the last session: press %1 or set the period again"},
     {"driveslowrenewal", "link too slow to keep the travel going: the robot stops and starts"},
     {"plotvalueaxis", "value"},
     {"plotfull", "A plot holds at most six lines; the other rows were not added."},
@@ -361,6 +363,14 @@ QString motorload()
 QString motorspeed()
 {
     return textOf("motorspeed");
+}
+QString repeatspaused()
+{
+    return textOf("repeatspaused");
+}
+QString repeatpausedhint()
+{
+    return textOf("repeatpausedhint");
 }
 QString drivestoppedbecause()
 {

@@ -77,6 +77,10 @@ QString driveturningright();
 // Why driving stopped or a key was refused ("%1" the reason: the keys "drivereason..." by
 // byKey(), "%1" in them the reading), and what the drive line adds on a slow link ("%1" mm/s).
 QString drivestoppedbecause();
+// The Commands page: the notice after Connect naming the repeats restored from the last session
+// and still paused ("%1" their keys, "F4, F5"), and a paused repeat box's hint ("%1" its key).
+QString repeatspaused();
+QString repeatpausedhint();
 QString driverefused();
 QString drivespeedcap();
 QString driveslowrenewal();

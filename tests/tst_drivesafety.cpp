@@ -116,6 +116,7 @@ private Q_SLOTS:
     void leavingTheScannerPageStops();
     void lostLinkStopsAtTheNextConnect();
     void disconnectStopsEveryMotor();
+    void storedRepeatsWaitForTheUser();
     void signalsStopTheWheelsFirst_data();
     void signalsStopTheWheelsFirst();
 };
@@ -302,6 +303,33 @@ void TestDriveSafety::disconnectStopsEveryMotor()
                                       "SetMotor SideBrushOff", "SetMotor VacuumOff", "TestMode Off"}));
     for (QCheckBox* box : {ui.chRightWheel, ui.chBrush, ui.chSideBrush, ui.chVacuum})
         QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+}
+
+void TestDriveSafety::storedRepeatsWaitForTheUser()
+{
+    PageSession s;
+    writeFile(s.program.iniPath(),
+              "[MainForm]\nedCmd4_Text=TestMode On\nedCmd5_Text=SetMotor LWheelEnable RWheelEnable\n"
+              "edCmd6_Text=SetMotor LWheelDist 5000 RWheelDist 5000 Speed 300\ncbRepeatTime4_Text=1\n"
+              "cbRepeatTime5_Text=1\ncbRepeatTime6_Text=1\n");
+    QVERIFY(s.start(true, 0));
+    auto& ui = frmMain->ui;
+    // Shown as stored, paused, and named after Connect.
+    QCOMPARE(ui.cbRepeatTime6->currentText(), QStringLiteral("1"));
+    QVERIFY(ui.cbRepeatTime6->toolTip().startsWith(QLatin1String("Paused")));
+    QCOMPARE(frmMain->StatusNotice(), QStringLiteral("Repeats from the last session are paused: F4, F5, F6"));
+    for (int tick = 0; tick < 4; ++tick)
+        ModuleMain->TimerRunCmdTimer();
+    QCOMPARE(s.sent(), QStringList{});
+    // The user starts one: its F key runs it and lets it repeat; the others still wait.
+    ModuleMain->TimerRunCmd->stop();
+    int f4 = 115;
+    frmMain->FormKeyUp(f4, Qt::NoModifier);
+    for (int tick = 0; tick < 3; ++tick)
+        ModuleMain->TimerRunCmdTimer();
+    QCOMPARE(s.sent(), (QStringList{"TestMode On", "TestMode On"}));
+    QCOMPARE(ui.cbRepeatTime4->toolTip(), QStringLiteral("in seconds"));
+    QVERIFY(frmMain->RepeatPaused[6]);
 }
 
 void TestDriveSafety::signalsStopTheWheelsFirst_data()

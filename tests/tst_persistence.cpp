@@ -253,7 +253,8 @@ void TestPersistence::restoredRepeatPeriodInForce_data()
     QTest::newRow("letters") << "often" << QList<int>{};
 }
 
-// The period shown in the restored box is the one in force from the first tick.
+// The period shown in the restored box is the one kept; it waits for the user to start it in
+// this run (here by setting the box again), and is in force from the first tick after that.
 void TestPersistence::restoredRepeatPeriodInForce()
 {
     QFETCH(QString, period);
@@ -263,6 +264,12 @@ void TestPersistence::restoredRepeatPeriodInForce()
             .arg(period));
     QVERIFY(program.startOnCommandsPage());
     QCOMPARE(frmMain->ui.cbRepeatTime5->currentText(), period.trimmed());
+    const int before = consoleLineCount();
+    for (int tick = 1; tick <= 5; ++tick)
+        ModuleMain->TimerRunCmdTimer();
+    QCOMPARE(consoleLineCount(), before);
+    frmMain->ui.cbRepeatTime5->setEditText(QString());
+    frmMain->ui.cbRepeatTime5->setEditText(period.trimmed());
     QList<int> runs;
     for (int tick = 1; tick <= 5; ++tick) {
         const int before = consoleLineCount();

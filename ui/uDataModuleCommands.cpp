@@ -68,6 +68,9 @@ void TModuleMain::ShowCommandAnswer(QString answer)
 void TModuleMain::TimerRunCmdTimer()
 {
     for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
+        // A repeat from the last session waits until the user starts it in this run.
+        if (frmMain->RepeatPaused[slot])
+            continue;
         // Each slot reports its own failure; the slots after it still get their tick.
         if (Console::repeatTick(frmMain->RepeatPeriods[slot], frmMain->RepeatCounters[slot]))
             Guard::guarded([this, slot] { RunCommandSlot(slot, true); });

@@ -68,6 +68,8 @@ void TModuleMain::actConnectExecute()
 
     actGetSchedule->execute();
 
+    frmMain->ShowPausedRepeats();
+
     // The scan left ticked goes on: a robot that was unplugged or restarted in between is neither
     // in test mode nor turning its scanner.
     if (frmMain->LdsRotationOn) {

@@ -45,6 +45,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     Guard::guarded([this] {
         IniPropStorage1.load();
         RestoreMainFormSettings(this, IniPropStorage1);
+        PauseRestoredRepeats();
     });
 }
 

@@ -56,6 +56,8 @@ public:
     SlotTable<QComboBox*> RepeatBoxes{};
     SlotTable<qint32> RepeatPeriods{};
     SlotTable<qint32> RepeatCounters{};
+    // Restored from the last session and not yet started by the user in this run.
+    SlotTable<bool> RepeatPaused{};
     // The control of a slot by its name: slotControl<QComboBox>("edCmd", 4) is edCmd4.
     template <typename Control> Control* slotControl(const char* prefix, int slot) const
     {
@@ -131,6 +133,13 @@ public:
     void cbRepeatTimeChange(QObject* sender);
     void chSaveLogToFileClick();
     void btnSelectLogFileNameClick();
+    // The repeats restored from the settings wait for the user: each starts when its F key is
+    // pressed or its period box is set again.
+    void PauseRestoredRepeats();
+    // The notice naming the paused repeats, shown after Connect; nothing when none is paused.
+    void ShowPausedRepeats();
+    // A repeat box's hint: its unit, or how to start it while paused.
+    QString RepeatBoxHint(int slot) const;
     // The command history: the item list of CmdBoxes[4], offered by all six boxes.
     QStringList CommandHistory() const;
     // Makes history the item list of the boxes of firstSlot..9, keeping their texts.
@@ -187,6 +196,7 @@ private:
     void connectMotorsPage();
     void connectRechargePage();
     void connectCommandsPage();
+    void showRepeatPaused(int slot, bool paused);
     void connectLifeStatLogPage();
     void connectAboutPage();
     // The pages' parts of ConnectControllerHandlers, each in its page's file.

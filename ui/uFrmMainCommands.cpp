@@ -4,6 +4,7 @@
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/KeyPreview.h"
 #include "rules/uConsole.h"
+#include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -55,18 +56,68 @@ void TfrmMain::edCmd_KeyUp(QObject* sender, int& key)
         ModuleMain->RunCommandSlot(sender->property("tag").toInt());
 }
 
+namespace {
+
+QString keyOf(int slot)
+{
+    return QStringLiteral("F%1").arg(slot);
+}
+
+} // namespace
+
 void TfrmMain::FormKeyUp(int& key, Qt::KeyboardModifiers)
 {
-    if (const int slot = Console::slotOfKey(key); slot)
+    if (const int slot = Console::slotOfKey(key); slot) {
+        showRepeatPaused(slot, false);
         ModuleMain->RunCommandSlot(slot);
+    }
 }
 
 void TfrmMain::cbRepeatTimeChange(QObject* sender)
 {
     auto* box = qobject_cast<QComboBox*>(sender);
     const int slot = sender->property("tag").toInt();
-    if (box && slot >= Console::kFirstSlot && slot <= Console::kLastSlot)
+    if (box && slot >= Console::kFirstSlot && slot <= Console::kLastSlot) {
         RepeatPeriods[slot] = Console::repeatPeriodOf(box->currentText());
+        showRepeatPaused(slot, false);
+    }
+}
+
+void TfrmMain::PauseRestoredRepeats()
+{
+    // Nothing the user did not start in this run may move the robot: a stored "SetMotor ..."
+    // repeat would drive it as soon as the link opens.
+    for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot)
+        showRepeatPaused(slot, RepeatPeriods[slot] > 0);
+}
+
+void TfrmMain::showRepeatPaused(int slot, bool paused)
+{
+    if (RepeatPaused[slot] == paused)
+        return;
+    RepeatPaused[slot] = paused;
+    QComboBox* box = RepeatBoxes[slot];
+    box->setStyleSheet(paused ? QStringLiteral("color: gray; font-style: italic;") : QString());
+    box->setToolTip(RepeatBoxHint(slot));
+    const QString description = QStringLiteral("Repeat period of %1 in seconds").arg(keyOf(slot));
+    box->setAccessibleDescription(paused ? description + QStringLiteral(", paused since the last session")
+                                         : description);
+}
+
+QString TfrmMain::RepeatBoxHint(int slot) const
+{
+    return RepeatPaused[slot] ? ustrres::repeatpausedhint().arg(keyOf(slot)) : ustrres::runtimerinsecond();
+}
+
+void TfrmMain::ShowPausedRepeats()
+{
+    QStringList keys;
+    for (int slot = Console::kFirstSlot; slot <= Console::kLastSlot; ++slot) {
+        if (RepeatPaused[slot])
+            keys << keyOf(slot);
+    }
+    if (!keys.isEmpty())
+        ShowStatusNotice(ustrres::repeatspaused().arg(keys.join(QStringLiteral(", "))));
 }
 
 void TfrmMain::chSaveLogToFileClick()

@@ -66,7 +66,7 @@ void TfrmMain::ComposeCaption()
     setWindowTitle(InitialCaption + QStringLiteral(" (") + own + QStringLiteral(")   ver ") + VersionText(2));
     for (int slot = 4; slot <= 9; ++slot) {
         if (RepeatBoxes[slot])
-            RepeatBoxes[slot]->setToolTip(ustrres::runtimerinsecond());
+            RepeatBoxes[slot]->setToolTip(RepeatBoxHint(slot));
     }
 }
 
