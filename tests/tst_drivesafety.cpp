@@ -318,15 +318,19 @@ void TestDriveSafety::storedRepeatsWaitForTheUser()
     QCOMPARE(ui.cbRepeatTime6->currentText(), QStringLiteral("1"));
     QVERIFY(ui.cbRepeatTime6->toolTip().startsWith(QLatin1String("Paused")));
     QCOMPARE(frmMain->StatusNotice(), QStringLiteral("Repeats from the last session are paused: F4, F5, F6"));
-    for (int tick = 0; tick < 4; ++tick)
+    for (int tick = 0; tick < 4; ++tick) {
         ModuleMain->TimerRunCmdTimer();
+        QVERIFY(RobotConnect->WaitForReads());
+    }
     QCOMPARE(s.sent(), QStringList{});
     // The user starts one: its F key runs it and lets it repeat; the others still wait.
     ModuleMain->TimerRunCmd->stop();
     int f4 = 115;
     frmMain->FormKeyUp(f4, Qt::NoModifier);
-    for (int tick = 0; tick < 3; ++tick)
+    for (int tick = 0; tick < 3; ++tick) {
         ModuleMain->TimerRunCmdTimer();
+        QVERIFY(RobotConnect->WaitForReads());
+    }
     QCOMPARE(s.sent(), (QStringList{"TestMode On", "TestMode On"}));
     QCOMPARE(ui.cbRepeatTime4->toolTip(), QStringLiteral("in seconds"));
     QVERIFY(frmMain->RepeatPaused[6]);
