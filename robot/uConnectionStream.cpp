@@ -87,7 +87,8 @@ void TRobotConnect::FreeTransports()
 void TRobotConnect::sync()
 {
     const std::lock_guard lock(m_stateMutex);
-    if (!m_open && Connected) {
+    const bool lost = !m_open && Connected;
+    if (lost) {
         Connected = false;
         LinkLostAt = m_lostAt;
     }
@@ -95,6 +96,9 @@ void TRobotConnect::sync()
     if (m_sentTestMode && RobotRef)
         RobotRef->TestMode = *m_sentTestMode;
     m_sentTestMode.reset();
+    // Whatever the robot does now, the program no longer knows it.
+    if (lost && RobotRef)
+        RobotRef->TestMode = TTestMode::NotKnown;
 }
 
 QString TRobotConnect::GetPortNames()
@@ -124,12 +128,19 @@ void TRobotConnect::opened(const std::function<void()>& open)
     m_worker->dropReads();
     m_worker->call([this, &open] {
         open();
+        m_ctrlZSeen = false;
         const std::lock_guard lock(m_stateMutex);
         m_open = true;
         m_lostAt = QTime();
+        m_lastReply.invalidate();
     });
     m_worker->resetHistory();
     LinkLostAt = QTime();
+    // Nothing of the previous link holds for this one: it may be another robot, or the same one
+    // restarted, or switched by someone else meanwhile.
+    SinceLastReply.invalidate();
+    if (RobotRef)
+        RobotRef->TestMode = TTestMode::NotKnown;
 }
 
 void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
@@ -261,7 +272,7 @@ QString TRobotConnect::SendCommand(const QString& command)
 TRobotConnect::Timing TRobotConnect::serialTiming() const
 {
     return {SerialDeadlineMs, std::max(serialStreamingCapMs, SerialDeadlineMs), serialFirstByteWaitMs,
-            serialByteWaitMs};
+            serialByteWaitMs, false};
 }
 
 QString TRobotConnect::exchangeCommand(const QString& trimmed, bool forRead)
@@ -389,12 +400,22 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
         const bool streaming = lastBytesAt >= 0 && now - lastBytesAt <= laterWaitMs;
         return !(streaming && now <= capMs);
     };
+    // Past the deadline or the cap before the reply's end: never handed on as the robot's answer.
+    const auto cut = [&](qint64 now, qsizetype bytes) {
+        closeOnError();
+        throw ELinkLostError::replyCut(bytes, now);
+    };
     int waitMs = timing.firstWaitMs;
     for (;;) {
-        if (expired(sinceSend.elapsed())) {
-            // Too slow or cut short: the robot is not answering as it should.
-            closeOnError();
-            return reply;
+        if (const qint64 now = sinceSend.elapsed(); expired(now)) {
+            // A bridge that drops the robot's Ctrl-Z ends its replies with their last line end; once
+            // a reply of this link has come with its Ctrl-Z, the bridge passes it on.
+            if (timing.lineEndMayEnd && !m_ctrlZSeen && pending.isEmpty() && !reply.isEmpty()) {
+                const std::lock_guard lock(m_stateMutex);
+                m_lastReply.start();
+                return reply;
+            }
+            cut(now, reply.size() + pending.size());
         }
         QByteArray received;
         try {
@@ -410,6 +431,8 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
         // as if the clock had been read again before each of the others.
         const qint64 now = sinceSend.elapsed();
         const bool late = expired(now);
+        // What had come in time, for the error: a late chunk is what the deadline did not wait for.
+        const qsizetype inTime = reply.size() + pending.size();
         lastBytesAt = now;
         const QByteArrayView chunk = late ? QByteArrayView(received).first(1) : QByteArrayView(received);
         // Line ends are looked for in the new bytes only: a long line costs no more than its length.
@@ -432,13 +455,12 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
             pending = text.sliced(lastLineEnd + 1).toByteArray();
         }
         if (end >= 0) {
+            m_ctrlZSeen = true;
             const std::lock_guard lock(m_stateMutex);
             m_lastReply.start();
             return reply; // text after the last line end is not a line
         }
-        if (late) {
-            closeOnError();
-            return reply;
-        }
+        if (late)
+            cut(now, inTime);
     }
 }

@@ -46,7 +46,7 @@ public:
     // When the link last closed by itself (a device gone, a reply past its deadline): the values
     // the window shows are from before. Null while the link is open or was closed on purpose.
     QTime LinkLostAt;
-    // Started at each complete reply (its Ctrl-Z read); invalid before the first.
+    // Started at each complete reply (its Ctrl-Z read); invalid before the first of this link.
     QElapsedTimer SinceLastReply;
     // The serial line's speed and reply deadline (ms), set by the connect procedure from the
     // connection options before it opens a serial device; the bridges ignore both.
@@ -81,8 +81,9 @@ public:
 
     // One command, its reply (complete lines; empty when nothing was sent or nothing came).
     // Input still waiting from before is discarded first: it belongs to no command.
-    // Raises ETransportError when the device goes away, and EReplyTooLong when the reply passes
-    // replyMaxBytes or replyMaxLines, after closing the link.
+    // Raises ELinkLostError when the device goes away or the reply is cut (it missed its deadline
+    // or stopped short of its end), and EReplyTooLong when the reply passes replyMaxBytes or
+    // replyMaxLines, after closing the link: a cut reply is never returned.
     // From the GUI thread (or any but the worker's) it waits for the reply; inside a read's job
     // it runs on the worker.
     QString SendCommand(const QString& command);
@@ -146,6 +147,9 @@ private:
     QTime m_lostAt;                     // when an error closed it
     QElapsedTimer m_lastReply;          // the last complete reply
     std::optional<bool> m_sentTestMode; // the last test-mode switch a read's job sent
+    // Worker: a reply of this link has ended with its Ctrl-Z, so the link passes it on and over a
+    // bridge too only the Ctrl-Z ends a reply (before, the bridge may be one that drops it).
+    bool m_ctrlZSeen = false;
     // Counts opens and closes (the GUI thread writes it under the lock); a read asked under
     // another count runs and shows nothing.
     quint64 m_generation = 0;
@@ -163,27 +167,29 @@ private:
 
     // The waits of one exchange: the deadline after the send; how long past it a reply that is
     // still streaming may go on (capMs <= deadlineMs: not at all); the first read's wait and every
-    // later one's (also the most a streaming reply may pause).
+    // later one's (also the most a streaming reply may pause); lineEndMayEnd: a reply whose
+    // bytes stopped at a line end has ended even without its Ctrl-Z (a bridge may drop it).
     struct Timing
     {
         int deadlineMs;
         int capMs;
         int firstWaitMs;
         int laterWaitMs;
+        bool lineEndMayEnd;
     };
     Timing serialTiming() const;
     // Worker: the serial waits of the link it opened last.
-    Timing m_serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs};
+    Timing m_serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs, false};
     // The bridges' (TCP and WebSocket): the socket's receive time-out for every wait.
-    static constexpr Timing tcpTiming{tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs};
+    static constexpr Timing tcpTiming{tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, true};
 
     // The one exchange, whichever link carries it: what is waiting dropped, the command line
     // sent, the reply collected. A link that fails or goes away is closed and raises.
     QByteArray exchange(BlockLink& link, const QByteArray& commandLine, const Timing& timing);
-    // Collects one reply: complete lines until Ctrl-Z; past the deadline the link is closed and
-    // the lines so far are the reply. While bytes keep coming within laterWaitMs of each other
-    // the deadline waits for them, up to capMs after the send. Past the bounds the link is closed
-    // and EReplyTooLong raised.
+    // Collects one reply: complete lines until Ctrl-Z. While bytes keep coming within laterWaitMs
+    // of each other the deadline waits for them, up to capMs after the send. A reply cut by the
+    // deadline or the cap closes the link and raises ELinkLostError (replyWasCut); past the
+    // bounds the link is closed and EReplyTooLong raised.
     QByteArray collectReply(BlockLink& link, const Timing& timing);
     static std::optional<bool> testModeOf(const QString& command);
     // The link closed by itself: closed, and the time noted.

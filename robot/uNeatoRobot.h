@@ -9,6 +9,30 @@
 class QDateTime;
 class QTime;
 
+// What the program knows of the robot's test mode: on or off as the program last switched it, or
+// not known (a connection just opened or lost, until the program sends "TestMode On" or
+// "TestMode Off"). Read as a Boolean it says "on"; every rule but the test-mode box treats not
+// known as off that way.
+class TTestMode
+{
+public:
+    enum State
+    {
+        NotKnown,
+        Off,
+        On
+    };
+    constexpr TTestMode(State state = NotKnown) : m_state(state) {}
+    constexpr TTestMode(bool on) : m_state(on ? On : Off) {}
+    constexpr explicit operator bool() const { return m_state == On; }
+    constexpr State state() const { return m_state; }
+    constexpr bool known() const { return m_state != NotKnown; }
+    friend constexpr bool operator==(TTestMode a, TTestMode b) = default;
+
+private:
+    State m_state;
+};
+
 // The program's model of the robot: whether it is in test mode, every command the program sends
 // (only the console's typed lines go out as they were typed), and the queries that turn the
 // robot's replies into name/value lists and numbers. Every command goes through the one
@@ -17,8 +41,9 @@ class QTime;
 class TRobotNeato
 {
 public:
-    // Believed to be in test mode. Kept in step by TRobotConnect::SendCommand, never written here.
-    bool TestMode = false;
+    // Believed to be in test mode. Kept in step by TRobotConnect: switched by the commands it
+    // sends, not known again when a connection opens or is lost; never written here.
+    TTestMode TestMode;
 
     // Sends "TestMode On" or "TestMode Off"; the reply is discarded.
     void SetTestMode(bool Enable);

@@ -47,19 +47,15 @@ void splitTcpAddress(const QString& text, QString& host, quint16& port)
         port = quint16(quint32(value) & 0xFFFFu);
 }
 
-QString openFailureMessage(const QString& portText, const ETransportError& error)
+QString openFailureMessage(const QString& portText, const ETransportError& error, OpenAdvice advice)
 {
-    return ustrres::errorcantopenportcom() + portText + QStringLiteral("\r") + ustrres::errortext() +
-           error.description() + QStringLiteral(" \r") + ustrres::errorcodetext() +
-           QString::number(error.code());
-}
-
-QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied)
-{
-    QString message = openFailureMessage(portText, error);
-    if (accessDenied)
-        message += QLatin1Char('\r') + ustrres::errorportaccessdenied();
-    return message;
+    QString message = ustrres::errorcantopenportcom() + portText;
+    if (advice == OpenAdvice::NoSuchDevice)
+        message += QLatin1Char('\n') + ustrres::errornosuchdevice();
+    else if (advice == OpenAdvice::AccessDenied)
+        message += QLatin1Char('\n') + ustrres::errorportaccessdenied();
+    return message + QStringLiteral("\n\n") + ustrres::errortext() + error.description() + QLatin1Char('\n') +
+           ustrres::errorcodetext() + QString::number(error.code());
 }
 
 QString clockText(double dayFraction)

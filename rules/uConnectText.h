@@ -24,12 +24,20 @@ QString webSocketUrl(const QString& text);
 // Splits a "TCP:" address: host up to the next ":" after the prefix, port after it; 21 when
 // the port is missing or not an integer; only the low 16 bits of a larger number count.
 void splitTcpAddress(const QString& text, QString& host, quint16& port);
-// "Can't open port: " (in the language in force), the port text, then the error's description
-// and numeric code on lines of their own.
-QString openFailureMessage(const QString& portText, const ETransportError& error);
-// The same, with a last line naming the dialout group when accessDenied (the device is there but
-// this user may not open it: the one cause every new Linux user meets).
-QString openFailureMessage(const QString& portText, const ETransportError& error, bool accessDenied);
+// What the open-failure message can tell in plain words beyond the transport's error.
+enum class OpenAdvice
+{
+    None,
+    NoSuchDevice, // no device has this name
+    AccessDenied, // the device is there but this user may not open it (the dialout group)
+};
+// "Can't open port: " (in the language in force) and the port text; the advice in plain words on
+// a line of its own; then, after an empty line, the error's description and numeric code, each
+// on a line of its own.
+QString openFailureMessage(const QString& portText, const ETransportError& error,
+                           OpenAdvice advice = OpenAdvice::None);
+// What the robot's clock shows while no time has been read from this robot.
+inline const QString kNoClockText = QStringLiteral("--:--:--");
 // The clock's text "HH:mm:ss" for a time of day given as a fraction of a day (as the robot's
 // reply is read), rounded to the nearest millisecond first: a reply read back as a hair under a
 // whole second is still that second; whole days beyond the first are dropped. Empty for a

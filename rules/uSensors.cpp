@@ -73,6 +73,12 @@ NameValueList SensorLines::lines() const
     return NameValueList(std::move(text));
 }
 
+void SensorLines::clearValues()
+{
+    for (QString& value : m_values)
+        value.clear();
+}
+
 QList<SensorLines::Change> SensorLines::merge(const NameValueList& working)
 {
     QList<Change> changes;

@@ -57,6 +57,8 @@ public:
     // Writes every name/value of working into the lines, in order. Returns the lines whose text
     // changed or which were appended, each once, in the order first touched.
     QList<Change> merge(const NameValueList& working);
+    // Every value emptied, the names kept in their rows (the values were another robot's).
+    void clearValues();
     // A new name has been refused for want of room, in this run.
     bool refusedNames() const { return m_refusedNames; }
 

@@ -13,13 +13,17 @@ QString linkText(bool connected, const QString& endpoint, const QTime& lostAt)
     return ustrres::statusnotconnected();
 }
 
-QString testModeText(bool testMode)
+QString testModeText(TTestMode testMode)
 {
+    if (!testMode.known())
+        return ustrres::statustestmodenotknown();
     return testMode ? ustrres::statustestmodeon() : ustrres::statustestmodeoff();
 }
 
-QString scannerText(bool rotationOn, bool polledOutOfTestMode)
+QString scannerText(bool rotationOn, bool polledOutOfTestMode, bool known)
 {
+    if (!known)
+        return ustrres::statuslds().arg(ustrres::statusldsnotknown());
     if (polledOutOfTestMode)
         return ustrres::statusscansempty();
     return ustrres::statuslds().arg(rotationOn ? ustrres::statusldsrotating() : ustrres::statusldsoff());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "robot/uNeatoRobot.h"
+
 #include <QString>
 #include <QTime>
 
@@ -9,11 +11,12 @@ namespace StatusText {
 // "<endpoint> connected" while open; "link lost at HH:MM:SS: values shown are from before" after
 // the link closed by itself; otherwise "not connected".
 QString linkText(bool connected, const QString& endpoint, const QTime& lostAt);
-// Test mode as the program tracks it.
-QString testModeText(bool testMode);
+// Test mode as the program tracks it: on, off or not known.
+QString testModeText(TTestMode testMode);
 // The laser scanner as asked; while scans are polled out of test mode, the warning that they
-// stay empty instead.
-QString scannerText(bool rotationOn, bool polledOutOfTestMode);
+// stay empty instead; not known after the link was lost (whatever was asked, the robot may have
+// stopped or restarted).
+QString scannerText(bool rotationOn, bool polledOutOfTestMode, bool known = true);
 // "last reply 0.4 s ago" (tenths of a second); empty before the first reply (ms < 0).
 QString lastReplyText(qint64 ms);
 

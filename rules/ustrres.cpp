@@ -78,14 +78,22 @@ const Entry kEntries[] = {
     {"scannoreading", "%1\u00b0: no reading"},
     {"scanringlabel", "%1 m"},
     {"errorlinklost", "The robot's link is gone: check the cable or the bridge, then press Connect."},
+    {"errornoreply", "No reply within %1 ms."},
+    {"errorreplycut", "The reply stopped short after %2 ms, without its end (bytes received: %1)."},
+    {"errornoanswer", "No answer from the robot on %1: is it switched on, and is this its port?"},
+    {"errornosuchdevice",
+     "There is no device of this name: is the robot plugged in? A bridge is typed as TCP:host:port or "
+     "ws://host:port."},
     {"statusconnected", "%1 connected"},
     {"statusnotconnected", "not connected"},
     {"statuslinklost", "link lost at %1: values shown are from before"},
     {"statustestmodeon", "test mode on"},
     {"statustestmodeoff", "test mode off"},
+    {"statustestmodenotknown", "test mode not known"},
     {"statuslds", "LDS: %1"},
     {"statusldsrotating", "rotating"},
     {"statusldsoff", "off"},
+    {"statusldsnotknown", "not known"},
     {"statusscansempty", "the robot is not in test mode: scans stay empty"},
     {"statuslastreply", "last reply %1 s ago"},
     {"versionmodel", "Model: %1"},
@@ -271,6 +279,36 @@ QString errorwritescan()
 QString errorlinklost()
 {
     return textOf("errorlinklost");
+}
+
+QString statustestmodenotknown()
+{
+    return textOf("statustestmodenotknown");
+}
+
+QString statusldsnotknown()
+{
+    return textOf("statusldsnotknown");
+}
+
+QString errornoreply()
+{
+    return textOf("errornoreply");
+}
+
+QString errorreplycut()
+{
+    return textOf("errorreplycut");
+}
+
+QString errornoanswer()
+{
+    return textOf("errornoanswer");
+}
+
+QString errornosuchdevice()
+{
+    return textOf("errornosuchdevice");
 }
 QString statusconnected()
 {

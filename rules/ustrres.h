@@ -35,8 +35,15 @@ QString errorreplytoolong();
 QString asktestmode();
 QString errorwritepicture();
 QString errorwritescan();
-// The line under a link error when the open link went away (looked up by its English text).
+// The first line of a link error when the open link went away (looked up by its English text),
+// and the detail under it when the reply was cut ("%1" the milliseconds; "%1" bytes, "%2" ms).
 QString errorlinklost();
+QString errornoreply();
+QString errorreplycut();
+// Connect's message when nothing answers the greeting ("%1" the port box text).
+QString errornoanswer();
+// The open-failure message's line when no device has the port box's name.
+QString errornosuchdevice();
 // The status bar: the link ("%1" the port or "TCP:host:port", the time of the loss), test mode,
 // the laser scanner ("%1" rotating or off), the warning, the age of the last reply ("%1" seconds).
 QString statusconnected();
@@ -44,9 +51,11 @@ QString statusnotconnected();
 QString statuslinklost();
 QString statustestmodeon();
 QString statustestmodeoff();
+QString statustestmodenotknown();
 QString statuslds();
 QString statusldsrotating();
 QString statusldsoff();
+QString statusldsnotknown();
 QString statusscansempty();
 QString statuslastreply();
 // The facts above the version reply ("%1" each as the robot wrote it; the missing rows' names).

@@ -8,10 +8,16 @@
 #include "WsBridge.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
+#include "rules/uSchedule.h"
+#include "rules/ustrres.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/sensors/uSensorGrid.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -55,6 +61,8 @@ private Q_SLOTS:
     void connects();
     void failures_data();
     void failures();
+    void connectForgetsThePreviousRobot_data();
+    void connectForgetsThePreviousRobot();
     void connectTwiceAndDisconnectTwice();
     void throughWsBridge();
     void batteryWarning_data();
@@ -76,6 +84,7 @@ void TestConnect::connects_data()
     QTest::newRow("pty") << "pty" << QStringList{};
     QTest::newRow("tcp") << "tcp" << QStringList{};
     QTest::newRow("tcp lower-case prefix") << "tcp-lower" << QStringList{};
+    QTest::newRow("tcp, auto detect on") << "tcp-auto" << QStringList{};
     // Replies ended by Ctrl-Z, CR LF, Ctrl-Z: each of the greeting's replies still reaches its
     // own command (one command late, the fuel gauge would read an empty reply).
     QTest::newRow("pty, Ctrl-Z tail") << "pty" << QStringList{QStringLiteral("--ctrlz-tail")};
@@ -93,7 +102,7 @@ void TestConnect::connects()
     SimProcess sim;
     QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
     QString port = sim.linkPath();
-    if (how == QLatin1String("tcp"))
+    if (how == QLatin1String("tcp") || how == QLatin1String("tcp-auto"))
         port = QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort());
     else if (how == QLatin1String("tcp-lower"))
         port = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
@@ -101,7 +110,8 @@ void TestConnect::connects()
         port = sim.wsUrl();
     else if (how == QLatin1String("ws-upper"))
         port = QStringLiteral("WS://127.0.0.1:%1").arg(sim.wsPort());
-    ProgramFixture program(iniFor(port, how == QLatin1String("pty") || how == QLatin1String("ws")));
+    ProgramFixture program(iniFor(port, how == QLatin1String("pty") || how == QLatin1String("ws") ||
+                                            how == QLatin1String("tcp-auto")));
     program.start();
     ModuleMain->TimerGetTime->stop();
 
@@ -154,22 +164,28 @@ void TestConnect::failures_data()
     // running beside this one opening the same missing name would find the lock taken.
     const QString missing =
         QStringLiteral("/dev/quorvel-no-such-device-%1").arg(QCoreApplication::applicationPid());
-    QTest::newRow("no such device") << missing << true
-                                    << QStringLiteral("Can't open port: %1\rError: *").arg(missing);
+    // The plain words first; the transport's after an empty line.
+    const QString noDevice = QStringLiteral("\nThere is no device of this name: is the robot plugged in? A "
+                                            "bridge is typed as TCP:host:port or ws://host:port.");
+    QTest::newRow("no such device")
+        << missing << true << QStringLiteral("Can't open port: %1%2\n\nError: *").arg(missing, noDevice);
     QTest::newRow("device refusing its line settings")
-        << "/dev/null" << false << "Can't open port: /dev/null\rError: *";
-    QTest::newRow("TCP form taken as a device while auto detect is on")
-        << "TCP:127.0.0.1:21" << true << "Can't open port: TCP:127.0.0.1:21\rError: *";
+        << "/dev/null" << false << "Can't open port: /dev/null\n\nError: *";
     QTest::newRow("blanks before TCP: make a device name")
-        << " TCP:127.0.0.1:21" << false << "Can't open port:  TCP:127.0.0.1:21\rError: *";
+        << " TCP:127.0.0.1:21" << false
+        << QStringLiteral("Can't open port:  TCP:127.0.0.1:21%1\n\nError: *").arg(noDevice);
+    // A typed bridge address is one whatever the hidden auto-detect box says.
+    QTest::newRow("TCP refused, auto detect on")
+        << "TCP:127.0.0.1:CLOSED" << true
+        << "Can't open port: TCP:127.0.0.1:CLOSED\n\nError: Connection refused*";
     QTest::newRow("TCP refused") << "TCP:127.0.0.1:CLOSED" << false
-                                 << "Can't open port: TCP:127.0.0.1:CLOSED\rError: *";
+                                 << "Can't open port: TCP:127.0.0.1:CLOSED\n\nError: *";
     QTest::newRow("TCP unknown host") << "TCP:no-such-host.invalid:2167" << false
-                                      << "Can't open port: TCP:no-such-host.invalid:2167\rError: *";
+                                      << "Can't open port: TCP:no-such-host.invalid:2167\n\nError: *";
     QTest::newRow("WebSocket refused")
-        << "ws://127.0.0.1:CLOSED" << true << "Can't open port: ws://127.0.0.1:CLOSED\rError: *";
+        << "ws://127.0.0.1:CLOSED" << true << "Can't open port: ws://127.0.0.1:CLOSED\n\nError: *";
     QTest::newRow("WebSocket unknown host, no port")
-        << "ws://no-such-host.invalid" << false << "Can't open port: ws://no-such-host.invalid\rError: *";
+        << "ws://no-such-host.invalid" << false << "Can't open port: ws://no-such-host.invalid\n\nError: *";
 }
 
 void TestConnect::failures()
@@ -196,8 +212,9 @@ void TestConnect::failures()
     const QString shown = program.messages.first();
     if (message.endsWith(QLatin1Char('*'))) {
         QVERIFY2(shown.startsWith(message.chopped(1)), qPrintable(shown));
-        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(" \\rError Code: -?\\d+$"))),
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("\\S\\nError Code: -?\\d+$"))),
                  qPrintable(shown));
+        QVERIFY(!shown.contains(QLatin1Char('\r')));
     } else {
         QCOMPARE(shown, message);
     }
@@ -205,6 +222,91 @@ void TestConnect::failures()
     ProgramFixture::idle();
     QVERIFY(frmMain->ui.Button4->isEnabled());
     QVERIFY(!frmMain->ui.Button5->isEnabled());
+}
+
+void TestConnect::connectForgetsThePreviousRobot_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("detail"); // of the no-answer box; empty: the robot answers
+    QTest::newRow("a robot that answers") << QStringList{} << QString();
+    QTest::newRow("a silent robot") << QStringList{QStringLiteral("--silent")} << "No reply within ";
+    QTest::newRow("a reply later than the deadline")
+        << QStringList{QStringLiteral("--reply-delay-ms"), QStringLiteral("1500")} << "No reply within ";
+    // The version reply loses its end: what came is not the robot's answer.
+    QTest::newRow("a reply without its Ctrl-Z")
+        << QStringList{QStringLiteral("--cut-after"), QStringLiteral("120")}
+        << "The reply stopped short after ";
+}
+
+// Whatever the robot on the port does, nothing the window showed of the last connection's robot
+// stays; one that does not answer the greeting is told in words, and nothing more is sent to it.
+void TestConnect::connectForgetsThePreviousRobot()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, detail);
+    const bool answers = detail.isEmpty();
+    SimProcess sim;
+    QVERIFY2(sim.start(switches), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath(), true));
+    program.start();
+    ModuleMain->TimerGetTime->stop();
+    auto& ui = frmMain->ui;
+
+    // What the last robot left on screen, handed over as its replies were.
+    ui.textVersion->setPlainText(QStringLiteral("GetVersion\nSerial Number,the last robot's"));
+    ui.barFuelPercent->setValue(77);
+    frmMain->BatteryVoltageOk = false;
+    ui.lbWarnLowVoltage->setVisible(true);
+    ui.lbRobotTime->setText(QStringLiteral("12:34:56"));
+    ModuleMain->SetScheduleEnabled(false); // not connected: sends nothing
+    frmMain->ShowSchedule(
+        Schedule::readSchedule(fixtureReply(QStringLiteral("GetSchedule.xv28-brannonvann.txt"))));
+    ModuleMain->ShowScan(fixtureReply(QStringLiteral("GetLDSScan.botvac-connected-2016-griswaldbrooks.txt")));
+    ui.listSensors->ShowSensorLines(
+        TRobotNeato::parseValueList(fixtureReply(QStringLiteral("GetAnalogSensors.xv28-brannonvann.txt"))));
+    Robot->TestMode = true;
+    RobotConnect->SinceLastReply.start();
+    ModuleMain->UpdateStatusBar(true);
+    auto* age = frmMain->StatusBar1->findChild<QLabel*>(QStringLiteral("lbStatusReply"));
+    QVERIFY(age && !age->text().isEmpty());
+    QVERIFY(!scanSlot(10).isEmpty());
+    QVERIFY(!frmMain->lbScanHealth->text().isEmpty());
+    QCOMPARE(ui.listSchedule->rowCount(), 7);
+
+    QTest::mouseClick(ui.Button4, Qt::LeftButton);
+    ProgramFixture::idle();
+    QCOMPARE(RobotConnect->Connected, answers);
+    if (answers) {
+        QVERIFY2(program.errors.isEmpty(), qPrintable(program.errors.join(QLatin1Char('|'))));
+        QCOMPARE(withoutClock(sim.loggedCommands()), kGreeting);
+        QVERIFY(ui.textVersion->toPlainText().startsWith(QStringLiteral("GetVersion\n")));
+        QVERIFY(ui.barFuelPercent->value() > 0);
+        QCOMPARE(ui.listSchedule->rowCount(), 7);
+    } else {
+        QCOMPARE(program.errors.size(), 1);
+        const QString lead =
+            QStringLiteral("No answer from the robot on %1: is it switched on, and is this its port?\n\n")
+                .arg(sim.linkPath());
+        QVERIFY2(program.errors.constFirst().startsWith(lead + detail),
+                 qPrintable(program.errors.constFirst()));
+        // Nothing after the greeting nobody answered.
+        QCOMPARE(sim.loggedCommands(), QStringList{QStringLiteral("GetVersion")});
+        QCOMPARE(ui.textVersion->toPlainText(), QString());
+        QCOMPARE(ui.barFuelPercent->value(), ui.barFuelPercent->minimum() - 1); // no value shown
+        QCOMPARE(ui.listSchedule->rowCount(), 0);
+    }
+    QVERIFY(!ui.textVersion->toPlainText().contains(QStringLiteral("the last robot's")));
+    QCOMPARE(ui.lbWarnLowVoltage->isHidden(), true);
+    QCOMPARE(ui.lbRobotTime->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(ui.chTestMode->checkState(), Qt::PartiallyChecked);
+    QVERIFY(!Robot->TestMode.known());
+    QCOMPARE(frmMain->lbScanHealth->text(), QString());
+    QCOMPARE(scanSlots(), QList<QStringList>(ScanRules::kAngles));
+    for (int row = 0; row < sensorRowCount(); ++row)
+        QCOMPARE(sensorCell(row, 1), QString());
+    // The last robot's reply is no reply of this one.
+    if (!answers)
+        QCOMPARE(age->text(), QString());
 }
 
 void TestConnect::connectTwiceAndDisconnectTwice()
@@ -271,7 +373,8 @@ void TestConnect::throughWsBridge()
     killer.join();
     QVERIFY(entered);
     QCOMPARE(program.errors.size(), 1);
-    QVERIFY2(program.errors.first().startsWith(QStringLiteral("Communication error ")),
+    QVERIFY2(program.errors.first().startsWith(ustrres::errorlinklost() +
+                                               QStringLiteral("\n\nCommunication error ")),
              qPrintable(program.errors.first()));
     QVERIFY(!RobotConnect->Connected);
     ProgramFixture::idle();
@@ -375,7 +478,6 @@ void TestConnect::recoverySteps()
     program.start();
     ModuleMain->TimerGetTime->stop();
     QTest::mouseClick(frmMain->ui.Button4, Qt::LeftButton);
-    const bool boxesBefore = frmMain->ui.chTestMode->isChecked();
     ProgramFixture::idle();
 
     auto* b = frmMain->findChild<QPushButton*>(button);
@@ -384,10 +486,10 @@ void TestConnect::recoverySteps()
     QCOMPARE(withoutClock(sim.loggedCommands()).mid(kGreeting.size()), commands);
     QCOMPARE(RobotConnect->Connected, staysConnected);
     if (!staysConnected) {
-        // Left running in test mode; the test-mode boxes keep what they showed.
+        // Left running in test mode, and the test-mode box says so.
         QVERIFY(Robot->TestMode);
-        QCOMPARE(frmMain->ui.chTestMode->isChecked(), boxesBefore);
         ProgramFixture::idle();
+        QCOMPARE(frmMain->ui.chTestMode->checkState(), Qt::Checked);
         QVERIFY(!b->isEnabled());
         QVERIFY(frmMain->ui.Button4->isEnabled());
     }

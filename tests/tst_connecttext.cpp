@@ -9,6 +9,8 @@
 
 #include <limits>
 
+Q_DECLARE_METATYPE(ConnectText::OpenAdvice)
+
 class TestConnectText : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void tcpAddress();
     void webSocketAddress_data();
     void webSocketAddress();
+    void openFailureMessage_data();
     void openFailureMessage();
     void clockText_data();
     void clockText();
@@ -87,26 +90,40 @@ void TestConnectText::webSocketAddress()
         QCOMPARE(ConnectText::webSocketUrl(text), url);
 }
 
+void TestConnectText::openFailureMessage_data()
+{
+    QTest::addColumn<ConnectText::OpenAdvice>("advice");
+    QTest::addColumn<QString>("message");
+
+    // The plain sentence first, on lines of their own (a box breaks at LF, not at a bare CR), and
+    // the transport's words after an empty line.
+    QTest::newRow("no advice") << ConnectText::OpenAdvice::None
+                               << QStringLiteral("Can't open port: TCP:127.0.0.1:21\n\n"
+                                                 "Error: No such file or directory\nError Code: 1");
+    QTest::newRow("no such device")
+        << ConnectText::OpenAdvice::NoSuchDevice
+        << QStringLiteral("Can't open port: TCP:127.0.0.1:21\nThere is no device of this name: is the robot "
+                          "plugged in? A bridge is typed as TCP:host:port or ws://host:port.\n\n"
+                          "Error: No such file or directory\nError Code: 1");
+    QTest::newRow("access denied")
+        << ConnectText::OpenAdvice::AccessDenied
+        << QStringLiteral("Can't open port: TCP:127.0.0.1:21\nAccess denied: join the dialout group (sudo "
+                          "usermod -aG dialout $USER) and log in again.\n\n"
+                          "Error: No such file or directory\nError Code: 1");
+}
+
 void TestConnectText::openFailureMessage()
 {
-    const ETransportError e(2, QStringLiteral("No such file or directory"));
-    QCOMPARE(
-        ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e),
-        QStringLiteral("Can't open port: /dev/ttyACM7\rError: No such file or directory \rError Code: 2"));
-    QCOMPARE(ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e, false),
-             ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM7"), e));
+    QFETCH(ConnectText::OpenAdvice, advice);
+    QFETCH(QString, message);
+    const ETransportError e(1, QStringLiteral("No such file or directory"));
+    QCOMPARE(ConnectText::openFailureMessage(QStringLiteral("TCP:127.0.0.1:21"), e, advice), message);
+    QVERIFY(!message.contains(QLatin1Char('\r')));
 
-    // Access denied: the message as before, and one line under it naming the dialout group, in
-    // the language in force.
-    const ETransportError denied(2, QStringLiteral("Permission denied"));
-    QCOMPARE(
-        ConnectText::openFailureMessage(QStringLiteral("/dev/ttyACM0"), denied, true),
-        QStringLiteral("Can't open port: /dev/ttyACM0\rError: Permission denied \rError Code: 2\r"
-                       "Access denied: join the dialout group (sudo usermod -aG dialout $USER) and log in "
-                       "again."));
-    ustrres::setText(QStringLiteral("errorportaccessdenied"), QStringLiteral("Zugriff verweigert: dialout"));
-    QVERIFY(ConnectText::openFailureMessage(QStringLiteral("COM1"), denied, true)
-                .endsWith(QStringLiteral("Error Code: 2\rZugriff verweigert: dialout")));
+    // In the language in force.
+    ustrres::setText(QStringLiteral("errorcantopenportcom"), QStringLiteral("Port nicht offen: "));
+    QVERIFY(ConnectText::openFailureMessage(QStringLiteral("COM1"), e, advice)
+                .startsWith(QStringLiteral("Port nicht offen: COM1")));
     ustrres::resetToEnglish();
 }
 

@@ -151,8 +151,8 @@ void TestEnabling::buttonsFollowTheLink()
 void TestEnabling::aStalledRobotIsShownLost()
 {
     // A robot (or bridge) that gets no time for longer than the reply deadline, as on a machine
-    // busy elsewhere: the link closes without a message, Connect is enabled and Disconnect grey,
-    // the boxes keep their ticks and nothing more is sent. The window says so in the status bar.
+    // busy elsewhere: the link closes with the lost-link box, Connect is enabled and Disconnect
+    // grey, the boxes keep their ticks and nothing more is sent. The status bar says so too.
     PageSession s;
     QVERIFY(s.start(true, 2));
     ModuleMain->TimerGetTime->start();
@@ -173,7 +173,9 @@ void TestEnabling::aStalledRobotIsShownLost()
     QVERIFY(!RobotConnect->Connected);
     QVERIFY(ui.Button4->isEnabled());
     QVERIFY(!ui.Button5->isEnabled());
-    QVERIFY(s.program.errors.isEmpty());
+    QCOMPARE(s.program.errors.size(), 1);
+    QVERIFY2(s.program.errors.constFirst().startsWith(ustrres::errorlinklost()),
+             qPrintable(s.program.errors.constFirst()));
     auto* link = frmMain->StatusBar1->findChild<QLabel*>(QStringLiteral("lbStatusLink"));
     QVERIFY(link);
     const QString lost = ustrres::statuslinklost().section(QLatin1String("%1"), 0, 0);

@@ -84,8 +84,22 @@ struct Link
     {
         try {
             connect.SendCommand(command);
-        } catch (const ETransportError& error) {
+        } catch (const ELinkLostError& error) {
             return error.message();
+        }
+        return std::nullopt;
+    }
+
+    // Sends a command expecting the link to give up on its reply: the error, or nothing when the
+    // command returned (its reply then in reply).
+    std::optional<ELinkLostError> sendExpectingCut(const QString& command, QString* reply = nullptr)
+    {
+        try {
+            const QString r = connect.SendCommand(command);
+            if (reply)
+                *reply = r;
+        } catch (const ELinkLostError& error) {
+            return error;
         }
         return std::nullopt;
     }
@@ -622,7 +636,11 @@ void TestLink::framing()
         QByteArray sent;
         bool again = false;
         for (const QString& expected : replies) {
-            const QString reply = link.connect.SendCommand(QStringLiteral("GetVersion"));
+            QString reply;
+            const std::optional<ELinkLostError> cut =
+                link.sendExpectingCut(QStringLiteral("GetVersion"), &reply);
+            // A reply that never ends is cut: none is returned.
+            QCOMPARE(bool(cut), !link.connect.Connected);
             if (longLine && !link.connect.Connected && attempt < 3) {
                 qInfo("attempt %d missed the deadline", attempt);
                 again = true;
@@ -746,22 +764,27 @@ void TestLink::serialDeadline()
     link.open(sim, Via::Pty);
     QElapsedTimer timer;
     timer.start();
-    const QString reply = link.connect.SendCommand(command);
+    QString reply;
+    const std::optional<ELinkLostError> cut = link.sendExpectingCut(command, &reply);
     const qint64 elapsed = timer.elapsed();
 
     QCOMPARE(link.connect.Connected, stillConnected);
     QVERIFY(!link.connect.Busy);
     QVERIFY2(elapsed >= minMs && elapsed <= maxMs, qPrintable(QString::number(elapsed)));
     if (stillConnected) {
+        QVERIFY2(!cut, qPrintable(cut ? cut->message() : QString()));
         QCOMPARE(reply, m_scanReply);
-    } else if (command == QLatin1String("GetLDSScan")) {
-        // Only the complete lines that had arrived, exactly as the robot sent them.
-        QVERIFY2(reply.size() > 100 && reply.size() < m_scanReply.size(),
-                 qPrintable(QString::number(reply.size())));
-        QVERIFY(reply.endsWith(QStringLiteral("\r\n")));
-        QVERIFY(m_scanReply.startsWith(reply));
     } else {
-        QCOMPARE(reply, QString());
+        // Never handed on as the robot's answer: the error says what came.
+        QVERIFY(cut);
+        QVERIFY(cut->replyWasCut());
+        QVERIFY2(cut->message().startsWith(QStringLiteral(
+                     "The robot's link is gone: check the cable or the bridge, then press Connect.\n\n")),
+                 qPrintable(cut->message()));
+        QVERIFY2(cut->detail().startsWith(command == QLatin1String("GetLDSScan")
+                                              ? QStringLiteral("The reply stopped short after ")
+                                              : QStringLiteral("No reply within ")),
+                 qPrintable(cut->detail()));
     }
     if (!stillConnected) {
         // A closed link sends nothing more.
@@ -878,8 +901,8 @@ void TestLink::tcpCutReplyClosesAfterDeadline_data()
     QTest::newRow("ws") << Via::Ws;
 }
 
-// A TCP (or WebSocket) reply that stops before its Ctrl-Z: read up to the 10 s deadline, then
-// closed.
+// A TCP (or WebSocket) reply that stops before its Ctrl-Z, on a link whose replies have come with
+// it: read up to the 10 s deadline, then closed, and not returned.
 void TestLink::tcpCutReplyClosesAfterDeadline()
 {
     QFETCH(Via, via);
@@ -887,9 +910,11 @@ void TestLink::tcpCutReplyClosesAfterDeadline()
     QVERIFY2(sim.start({QStringLiteral("--cut-after"), QStringLiteral("1000")}), qPrintable(sim.errorText()));
     Link link;
     link.open(sim, via);
+    // Short enough to come whole: its Ctrl-Z says the bridge passes the robot's end on.
+    QVERIFY(link.connect.SendCommand(QStringLiteral("GetTime")).startsWith(QStringLiteral("GetTime\r\n")));
     QElapsedTimer timer;
     timer.start();
-    const QString reply = link.connect.SendCommand(QStringLiteral("GetLDSScan"));
+    const std::optional<ELinkLostError> cut = link.sendExpectingCut(QStringLiteral("GetLDSScan"));
     const qint64 elapsed = timer.elapsed();
 
     QVERIFY2(elapsed >= TRobotConnect::tcpDeadlineMs &&
@@ -897,9 +922,8 @@ void TestLink::tcpCutReplyClosesAfterDeadline()
              qPrintable(QString::number(elapsed)));
     QVERIFY(!link.connect.Connected);
     QVERIFY(!link.connect.Busy);
-    QVERIFY2(reply.size() > 500 && reply.size() <= 1000, qPrintable(QString::number(reply.size())));
-    QVERIFY(reply.endsWith(QStringLiteral("\r\n")));
-    QVERIFY(m_scanReply.startsWith(reply));
+    QVERIFY(cut && cut->replyWasCut());
+    QVERIFY2(cut->detail().endsWith(QStringLiteral("(bytes received: 1000).")), qPrintable(cut->detail()));
 }
 
 void TestLink::replyBounds_data()

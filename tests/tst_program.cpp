@@ -45,7 +45,8 @@ private Q_SLOTS:
     void programBinaryClosesOnSignal_data();
     void programBinaryClosesOnSignal();
     void testModeActionTogglesBothBoxes();
-    void testModeTypedInConsoleLeavesBoxes();
+    void testModeBoxFollowsTheRobot_data();
+    void testModeBoxFollowsTheRobot();
     void minimumSize_data();
     void minimumSize();
     void guardShowsOneDialogAndGoesOn();
@@ -340,30 +341,97 @@ void TestProgram::testModeActionTogglesBothBoxes()
     QCOMPARE(sim.loggedCommands(),
              (QStringList{QStringLiteral("TestMode On"), QStringLiteral("TestMode Off")}));
 
-    // Switched on again, then Disconnect: the robot leaves test mode, the boxes keep their tick.
+    // Switched on again, then Disconnect: the robot leaves test mode, and the boxes say so.
     QTest::mouseClick(frmMain->ui.chTestMode, Qt::LeftButton);
     ProgramFixture::idle();
     QTest::mouseClick(frmMain->ui.Button5, Qt::LeftButton);
+    ProgramFixture::idle();
     QVERIFY(!RobotConnect->Connected);
-    QVERIFY(!Robot->TestMode);
-    QVERIFY(frmMain->ui.chTestMode->isChecked());
-    QVERIFY(frmMain->ui.chButtonTest->isChecked());
+    QCOMPARE(Robot->TestMode, TTestMode(TTestMode::Off));
+    QVERIFY(!frmMain->ui.chTestMode->isChecked());
+    QVERIFY(!frmMain->ui.chButtonTest->isChecked());
     QCOMPARE(sim.loggedCommands().last(), QStringLiteral("TestMode Off"));
 }
 
-void TestProgram::testModeTypedInConsoleLeavesBoxes()
+void TestProgram::testModeBoxFollowsTheRobot_data()
 {
+    QTest::addColumn<QStringList>("steps"); // after Connect
+    QTest::addColumn<int>("state");         // both boxes' check state afterwards
+    QTest::addColumn<QStringList>("sent");  // after the greeting
+
+    const QStringList none;
+    const QString on = QStringLiteral("TestMode On");
+    const QString off = QStringLiteral("TestMode Off");
+    QTest::newRow("a fresh connection: not known") << none << int(Qt::PartiallyChecked) << none;
+    QTest::newRow("a click while not known switches it on")
+        << QStringList{QStringLiteral("click")} << int(Qt::Checked) << QStringList{on};
+    QTest::newRow("a second click switches it off")
+        << QStringList{QStringLiteral("click"), QStringLiteral("click")} << int(Qt::Unchecked)
+        << QStringList{on, off};
+    QTest::newRow("the console switches it on")
+        << QStringList{QStringLiteral("console testmode on")} << int(Qt::Checked)
+        << QStringList{QStringLiteral("testmode on")};
+    QTest::newRow("the console switches it off")
+        << QStringList{QStringLiteral("click"), QStringLiteral("console TestMode Off")} << int(Qt::Unchecked)
+        << QStringList{on, off};
+    QTest::newRow("Brush, then Stop all: still in test mode")
+        << QStringList{QStringLiteral("brush"), QStringLiteral("stop all")} << int(Qt::Checked)
+        << QStringList{on, QStringLiteral("SetMotor BrushEnable"), QStringLiteral("SetMotor Brush RPM 500"),
+                       QStringLiteral("SetMotor BrushDisable")};
+    QTest::newRow("the link lost: not known again")
+        << QStringList{QStringLiteral("click"), QStringLiteral("hang up")} << int(Qt::PartiallyChecked)
+        << QStringList{on};
+}
+
+// The boxes show the robot's test mode as known, whoever switched it; not known (partially
+// checked) on a fresh connection and after a lost one.
+void TestProgram::testModeBoxFollowsTheRobot()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, state);
+    QFETCH(QStringList, sent);
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program;
-    program.start();
-    openLinkTo(sim);
+    QVERIFY(program.startOnCommandsPage());
+    auto& ui = frmMain->ui;
+    // Switched on by the last robot: that says nothing about this one.
+    Robot->TestMode = true;
+    frmMain->ui.textComPortN->setEditText(sim.linkPath());
+    QTest::mouseClick(ui.Button4, Qt::LeftButton);
+    ProgramFixture::idle();
+    QVERIFY(RobotConnect->Connected);
+    const qsizetype greeting = sim.loggedCommands().size();
 
-    frmMain->ui.edCmd4->setEditText(QStringLiteral("testmode on"));
-    QTest::mouseClick(frmMain->ui.btnCmd4, Qt::LeftButton);
-    QVERIFY(Robot->TestMode);
-    QVERIFY(!frmMain->ui.chTestMode->isChecked());
-    QVERIFY(!frmMain->ui.chButtonTest->isChecked());
+    for (const QString& step : std::as_const(steps)) {
+        if (step == QLatin1String("click")) {
+            QTest::mouseClick(ui.chTestMode, Qt::LeftButton);
+        } else if (step.startsWith(QLatin1String("console "))) {
+            ui.edCmd4->setEditText(step.mid(8));
+            QTest::mouseClick(ui.btnCmd4, Qt::LeftButton);
+        } else if (step == QLatin1String("brush")) {
+            ui.chBrush->setChecked(true);
+        } else if (step == QLatin1String("stop all")) {
+            ModuleMain->actStopAll->execute();
+        } else if (step == QLatin1String("hang up")) {
+            // Its log ends here: what the program then says is for nobody.
+            const QStringList logged = sim.loggedCommands();
+            QCOMPARE(::kill(pid_t(sim.processId()), SIGKILL), 0);
+            QTRY_VERIFY(!sim.isRunning());
+            ui.edCmd4->setEditText(QStringLiteral("GetVersion"));
+            QTest::mouseClick(ui.btnCmd4, Qt::LeftButton);
+            QVERIFY(!RobotConnect->Connected);
+            QCOMPARE(program.errors.size(), 1);
+            QCOMPARE(logged.mid(greeting), sent);
+        }
+        ProgramFixture::idle();
+    }
+    QCOMPARE(int(ui.chTestMode->checkState()), state);
+    QCOMPARE(int(ui.chButtonTest->checkState()), state);
+    QCOMPARE(Robot->TestMode.known(), state != Qt::PartiallyChecked);
+    QCOMPARE(bool(Robot->TestMode), state == Qt::Checked);
+    if (!steps.contains(QStringLiteral("hang up")))
+        QCOMPARE(sim.loggedCommands().mid(greeting), sent);
 }
 
 void TestProgram::minimumSize_data()

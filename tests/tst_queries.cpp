@@ -332,7 +332,7 @@ void TestQueries::withoutConnectionQueriesGiveDefaults()
     QVERIFY(robot.GetLifeStatLog().isEmpty());
     QVERIFY(robot.GetMotors().isEmpty());
     robot.SetTestMode(true);
-    QCOMPARE(robot.TestMode, false);
+    QVERIFY(!robot.TestMode.known());
 }
 
 void TestQueries::queriesAgainstSimulator_data()

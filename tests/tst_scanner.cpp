@@ -543,7 +543,8 @@ void TestScanner::scanResumesAfterReconnecting()
     clickButton(frmMain->ui.Button4);
     QVERIFY(RobotConnect->Connected);
     QCOMPARE(s.sent(), commands);
-    QCOMPARE(Robot->TestMode, scanning);
+    // Not known until the program switches it.
+    QCOMPARE(Robot->TestMode, scanning ? TTestMode(TTestMode::On) : TTestMode(TTestMode::NotKnown));
     QCOMPARE(s.program.questions.size(), scanning ? 1 : 0);
     if (!scanning)
         return;

@@ -245,8 +245,8 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     QCOMPARE(selected.first().bottom(), 5);
     QCOMPARE(grid()->verticalScrollBar()->value(), scroll);
 
-    // Another robot, of the D series: the first robot's rows stay with their last values,
-    // the new names are appended below them.
+    // Another robot, of the D series: the first robot's rows stay, emptied (their values were
+    // that robot's) until this one reports them; the new names are appended below them.
     clickButton(frmMain->ui.Button5);
     QCOMPARE(sensorRowCount(), rows);
     SimProcess dSeries;
@@ -255,7 +255,7 @@ void TestSensors::gridKeepsRowsSelectionAndScroll()
     clickButton(frmMain->ui.Button4);
     QVERIFY(RobotConnect->Connected);
     refresh();
-    QCOMPARE(valueOf(QStringLiteral("WallSensorInMM")), QStringLiteral("OFF: 60"));
+    QCOMPARE(valueOf(QStringLiteral("WallSensorInMM")), QString());
     QVERIFY2(rowOf(QStringLiteral("BatteryVoltage")) >= rows,
              qPrintable(QString::number(rowOf("BatteryVoltage"))));
     QVERIFY(valueOf(QStringLiteral("BatteryVoltage")).startsWith(QStringLiteral("mV=")));

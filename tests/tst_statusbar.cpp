@@ -57,13 +57,15 @@ void TestStatusBar::tellsTheTruth()
     QVERIFY(frmMain->StatusBar1->isVisible());
     QCOMPARE(frmMain->StatusBar1->objectName(), QStringLiteral("StatusBar1"));
     QCOMPARE(field("lbStatusLink"), QStringLiteral("not connected"));
-    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode off"));
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode not known"));
     QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: off"));
     QCOMPARE(field("lbStatusReply"), QString());
 
     clickButton(frmMain->ui.Button4);
     QVERIFY(RobotConnect->Connected);
     QCOMPARE(field("lbStatusLink"), port + QStringLiteral(" connected"));
+    // Nobody has switched it on this connection yet.
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode not known"));
 
     // The age comes with the bar's own tick, which sends nothing.
     const qsizetype logged = sim.loggedCommands().size();
@@ -76,10 +78,10 @@ void TestStatusBar::tellsTheTruth()
              qPrintable(field("lbStatusReply")));
     QCOMPARE(sim.loggedCommands().size(), logged);
 
-    // Test mode as tracked, whatever the boxes show.
+    // Test mode as tracked, switched from the console; the box says the same.
     QVERIFY(enterCommand(4, QStringLiteral("TestMode On")));
     ProgramFixture::idle();
-    QVERIFY(!frmMain->ui.chTestMode->isChecked());
+    QCOMPARE(frmMain->ui.chTestMode->checkState(), Qt::Checked);
     QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode on"));
 
     // Scanning, then test mode left from the console: the scans are polled and stay empty.
@@ -97,23 +99,29 @@ void TestStatusBar::tellsTheTruth()
     QTRY_VERIFY_WITH_TIMEOUT(!RobotConnect->Connected, 5000);
     ProgramFixture::idle();
     QCOMPARE(program.errors.size(), 1);
+    // What to do first, then what happened.
     const QStringList lines = program.errors.constFirst().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Communication error ")), qPrintable(lines.at(0)));
-    QCOMPARE(lines.at(1), ustrres::errorlinklost());
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), ustrres::errorlinklost());
+    QCOMPARE(lines.at(1), QString());
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("Communication error ")), qPrintable(lines.at(2)));
     QVERIFY2(QRegularExpression(
                  QStringLiteral("^link lost at \\d\\d:\\d\\d:\\d\\d: values shown are from before$"))
                  .match(field("lbStatusLink"))
                  .hasMatch(),
              qPrintable(field("lbStatusLink")));
-    // Not polled while the link is closed: no warning, the rotation as asked.
-    QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: rotating"));
+    // Lost, the robot may have restarted: neither its test mode nor its laser is known.
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode not known"));
+    QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: not known"));
+    QCOMPARE(frmMain->ui.chTestMode->checkState(), Qt::PartiallyChecked);
 
-    // Until the next connect.
+    // Until the next connect, which switches the scan left ticked on again.
     SimProcess other;
     QVERIFY2(other.start(), qPrintable(other.errorText()));
     QVERIFY(connectTo(other));
     QCOMPARE(field("lbStatusLink"), other.linkPath() + QStringLiteral(" connected"));
+    QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode on"));
+    QCOMPARE(field("lbStatusScanner"), QStringLiteral("LDS: rotating"));
 }
 
 void TestStatusBar::notices()
@@ -137,6 +145,8 @@ void TestStatusBar::aLongNoticeKeepsItsFigure()
     QVERIFY(program.startOnCommandsPage());
     clickButton(frmMain->ui.Button4);
     QVERIFY(RobotConnect->Connected);
+    // Known, as after the first switch: the field's shortest text.
+    Robot->SetTestMode(false);
     QSignalSpy tick(frmMain->TimerStatus, &QTimer::timeout);
     QVERIFY(tick.wait(1500));
     ProgramFixture::idle();

@@ -204,7 +204,7 @@ void TestTyping::consoleAndVersionAreEditable()
 }
 
 // A robot that never answers: the greeting waits out its deadline, the link closes, nothing else
-// is sent, the version box is emptied, the charge bar shows 0 and the warning is up.
+// is sent, the box says so, the version box is emptied and the charge bar and warning show nothing.
 void TestTyping::silentRobotAtConnect()
 {
     SimProcess sim;
@@ -220,10 +220,10 @@ void TestTyping::silentRobotAtConnect()
     ProgramFixture::idle(100);
     QVERIFY(!RobotConnect->Connected);
     QCOMPARE(frmMain->ui.textVersion->toPlainText(), QString());
-    QCOMPARE(frmMain->ui.barFuelPercent->value(), 0);
+    QCOMPARE(frmMain->ui.barFuelPercent->value(), frmMain->ui.barFuelPercent->minimum() - 1);
     QVERIFY(!frmMain->BatteryVoltageOk);
-    QVERIFY(!frmMain->ui.lbWarnLowVoltage->isHidden());
-    QVERIFY(program.messages.isEmpty());
+    QVERIFY(frmMain->ui.lbWarnLowVoltage->isHidden());
+    QCOMPARE(program.errors.size(), 1);
     QCOMPARE(sim.loggedCommands(), QStringList{QStringLiteral("GetVersion")});
     QVERIFY(ModuleMain->actConnect->enabled());
 }

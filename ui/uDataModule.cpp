@@ -231,6 +231,8 @@ void TModuleMain::ActionList1Update(TAction* action, bool& handled)
         action->setEnabled(RobotConnect->Connected);
         handled = true;
     }
+    if (action == actTestModeEnabled)
+        ShowTestMode();
     // The readings timer follows the link as the actions do, wherever it opens or closes.
     if (action == actMotors) {
         UpdateTimerMotors();

@@ -103,8 +103,12 @@ public:
 
     // uDataModuleConnect.cpp (Options page): connecting, leaving, the test-mode switch.
     void actConnectExecute();
+    // Clears what the window shows of the last connection's robot, at each Connect.
+    void ForgetPreviousRobot();
     void actDisconnectExecute();
     void actTestModeEnabledExecute();
+    // The test-mode boxes from Robot->TestMode: checked, clear, or partially checked (not known).
+    void ShowTestMode();
     // The link is open.
     bool Connected() const;
     // The serial devices present, for the port box; needs no link (the window asks before the

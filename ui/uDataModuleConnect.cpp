@@ -8,6 +8,8 @@
 #include "rules/uVersionFacts.h"
 #include "rules/ustrres.h"
 #include "ui/drive/uDriveGuard.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/sensors/uSensorGrid.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
@@ -30,7 +32,9 @@ void TModuleMain::actConnectExecute()
             Dialogs::showMessage(ConnectText::openFailureMessage(text, e));
             return;
         }
-    } else if (!ui.chAutoDetectPort->isChecked() && ConnectText::isTcpAddress(text)) {
+    } else if (ConnectText::isTcpAddress(text)) {
+        // Typed as a bridge's address, it is one, whatever the hidden auto-detect box says: no
+        // serial device has that name.
         QString host;
         quint16 port = ConnectText::kDefaultTcpPort;
         ConnectText::splitTcpAddress(text, host, port);
@@ -50,15 +54,27 @@ void TModuleMain::actConnectExecute()
         try {
             RobotConnect->ConnectSerial(text);
         } catch (const ETransportError& e) {
-            Dialogs::showMessage(ConnectText::openFailureMessage(text, e, DeviceAccess::accessDenied(text)));
+            const auto advice = DeviceAccess::missing(text)        ? ConnectText::OpenAdvice::NoSuchDevice
+                                : DeviceAccess::accessDenied(text) ? ConnectText::OpenAdvice::AccessDenied
+                                                                   : ConnectText::OpenAdvice::None;
+            Dialogs::showMessage(ConnectText::openFailureMessage(text, e, advice));
             return;
         }
     }
 
     RobotConnect->Connected = true;
-    DriveGuard->LinkOpened();
+    ForgetPreviousRobot();
 
-    const QString version = Robot->GetVersion();
+    QString version;
+    try {
+        DriveGuard->LinkOpened();
+        version = Robot->GetVersion();
+    } catch (const ELinkLostError& e) {
+        // The first replies are the ones that tell whether anything answers on this port at all.
+        if (!e.replyWasCut())
+            throw;
+        throw EQuorvelError(ustrres::errornoanswer().arg(text) + QStringLiteral("\n\n") + e.detail());
+    }
     ui.textVersion->setPlainText(ConnectText::versionText(version));
     frmMain->ShowVersionFacts(VersionFacts::readVersion(version));
 
@@ -78,6 +94,27 @@ void TModuleMain::actConnectExecute()
     }
 }
 
+void TModuleMain::ForgetPreviousRobot()
+{
+    // What the window shows of a robot belonged to the last connection, which may have been
+    // another robot: nothing of it may pass for this one's.
+    auto& ui = frmMain->ui;
+    ui.textVersion->clear();
+    frmMain->ShowVersionFacts(VersionFacts::readVersion(QString()));
+    ui.barFuelPercent->reset();
+    frmMain->BatteryVoltageOk = false;
+    ui.lbWarnLowVoltage->setVisible(false);
+    ui.lbRobotTime->setText(ConnectText::kNoClockText);
+    frmMain->ShowSchedule({});
+    ScanRate.clear();
+    ScanClock.invalidate();
+    frmMain->lbScanHealth->clear();
+    frmMain->lbScanHealth->setToolTip(QString());
+    ui.imgScan->Forget();
+    ui.listSensors->ClearValues();
+    UpdateStatusBar(true);
+}
+
 void TModuleMain::actDisconnectExecute()
 {
     if (!RobotConnect->Connected)
@@ -89,8 +126,18 @@ void TModuleMain::actDisconnectExecute()
 
 void TModuleMain::actTestModeEnabledExecute()
 {
+    // Not known counts as off: the click switches test mode on.
     Robot->SetTestMode(!Robot->TestMode);
-    actTestModeEnabled->setChecked(Robot->TestMode);
+    ShowTestMode();
+}
+
+void TModuleMain::ShowTestMode()
+{
+    // Whoever switched it (this box, a motor, the console, a lost link): the box says what is known.
+    const TTestMode mode = Robot->TestMode;
+    actTestModeEnabled->setCheckState(!mode.known() ? Qt::PartiallyChecked
+                                      : mode        ? Qt::Checked
+                                                    : Qt::Unchecked);
 }
 
 bool TModuleMain::Connected() const

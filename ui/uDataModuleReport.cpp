@@ -132,7 +132,7 @@ void TModuleMain::actSaveReportExecute()
     });
     query(&D::errors, QStringLiteral("GetErr"), [] { Robot->GetErr(); });
     query(&D::digital, QStringLiteral("GetDigitalSensors"), [this] {
-        m_report->data.testMode = Robot->TestMode;
+        m_report->data.testMode = bool(Robot->TestMode);
         Robot->GetDigitalSensors();
     });
     query(&D::analog, QStringLiteral("GetAnalogSensors"), [] { Robot->GetAnalogSensors(); });
@@ -175,7 +175,7 @@ void TModuleMain::actSaveReportExecute()
                         if (m_report->testModeSwitched && !frmMain->LdsRotationOn &&
                             !frmMain->RemoteControlOn) {
                             Robot->SetTestMode(false);
-                            actTestModeEnabled->setChecked(Robot->TestMode);
+                            ShowTestMode();
                         }
                         m_report->testModeSwitched = false;
                     }});
@@ -251,7 +251,7 @@ void TModuleMain::CancelReport()
         Robot->SetLDSRotation(false);
     if (r.testModeSwitched && !frmMain->LdsRotationOn && !frmMain->RemoteControlOn) {
         Robot->SetTestMode(false);
-        actTestModeEnabled->setChecked(Robot->TestMode);
+        ShowTestMode();
     }
     m_report.reset();
 }

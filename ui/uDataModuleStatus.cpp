@@ -14,13 +14,15 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
         return;
     const TRobotConnect* link = RobotConnect;
     const bool connected = link && link->Connected;
-    const bool testMode = Robot && Robot->TestMode;
+    const TTestMode testMode = Robot ? Robot->TestMode : TTestMode();
     // Scans are asked for while the timer runs and the link is open.
     const bool emptyScans = connected && TimerScan->isActive() && !testMode;
+    // Lost, the robot may have stopped or restarted: what was asked of it no longer says anything.
+    const bool lost = !connected && link && link->LinkLostAt.isValid();
     frmMain->ShowStatus(
         StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
-        StatusText::testModeText(testMode), StatusText::scannerText(frmMain->LdsRotationOn, emptyScans),
-        emptyScans);
+        StatusText::testModeText(testMode),
+        StatusText::scannerText(frmMain->LdsRotationOn, emptyScans, !lost), emptyScans);
     if (withReplyAge)
         UpdateReadsNotice();
     if (withReplyAge)

@@ -118,7 +118,7 @@ void TfrmMain::UpdateStatusBar(bool withReplyAge)
         ModuleMain->UpdateStatusBar(withReplyAge);
         return;
     }
-    ShowStatus(StatusText::linkText(false, QString(), QTime()), StatusText::testModeText(false),
+    ShowStatus(StatusText::linkText(false, QString(), QTime()), StatusText::testModeText(TTestMode()),
                StatusText::scannerText(LdsRotationOn, false), false);
 }
 

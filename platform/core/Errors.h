@@ -31,15 +31,6 @@ public:
     int code() const { return m_code; }
     const QString& description() const { return m_description; }
 
-protected:
-    // The same error, with one more line under the message.
-    ETransportError(int code, const QString& description, const QString& nextLine)
-        : EQuorvelError(PlatformTexts::text("Communication error %1: %2").arg(code).arg(description) +
-                        QLatin1Char('\n') + nextLine),
-          m_code(code), m_description(description)
-    {
-    }
-
 private:
     int m_code;
     QString m_description;
@@ -58,17 +49,48 @@ public:
     }
 };
 
-// The open link went away (a device unplugged, a bridge that hung up): the transport's error,
-// and a line saying what the user can do about it.
-class ELinkLostError : public ETransportError
+// The open link was lost and has been closed: the device went away (unplugged, a bridge that hung
+// up), or the robot stopped answering (a reply that missed its deadline or stopped short of its
+// end). The message says first, in plain words, what the user can do, and then what happened.
+class ELinkLostError : public EQuorvelError
 {
 public:
+    // The device went away: the transport's error.
     ELinkLostError(int code, const QString& description)
-        : ETransportError(code, description,
-                          PlatformTexts::text("The robot's link is gone: check the cable or the bridge, then "
-                                              "press Connect."))
+        : EQuorvelError(
+              plainFirst(PlatformTexts::text("Communication error %1: %2").arg(code).arg(description))),
+          m_detail(PlatformTexts::text("Communication error %1: %2").arg(code).arg(description))
     {
     }
+    // The reply was cut: what had come (bytes) and when the link gave up on it (ms after the send).
+    static ELinkLostError replyCut(qsizetype bytes, qint64 ms)
+    {
+        return ELinkLostError(bytes == 0 ? PlatformTexts::text("No reply within %1 ms.").arg(ms)
+                                         : PlatformTexts::text("The reply stopped short after %2 ms, without "
+                                                               "its end (bytes received: %1).")
+                                               .arg(bytes)
+                                               .arg(ms),
+                              true);
+    }
+    // The robot stopped answering, rather than its device going away.
+    bool replyWasCut() const { return m_cut; }
+    // What happened, in the transport's or the link's terms.
+    const QString& detail() const { return m_detail; }
+
+private:
+    ELinkLostError(const QString& detail, bool cut)
+        : EQuorvelError(plainFirst(detail)), m_detail(detail), m_cut(cut)
+    {
+    }
+    static QString plainFirst(const QString& detail)
+    {
+        return PlatformTexts::text(
+                   "The robot's link is gone: check the cable or the bridge, then press Connect.") +
+               QStringLiteral("\n\n") + detail;
+    }
+
+    QString m_detail;
+    bool m_cut = false;
 };
 
 // A text that should have been a number was not.

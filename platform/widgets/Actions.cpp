@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <utility>
@@ -67,8 +68,19 @@ void TAction::setEnabled(bool e)
 
 void TAction::setChecked(bool c)
 {
-    const bool changedState = c != m_checked;
-    m_checked = c;
+    setCheckState(c ? Qt::Checked : Qt::Unchecked);
+}
+
+Qt::CheckState TAction::checkState() const
+{
+    return m_partial ? Qt::PartiallyChecked : m_checked ? Qt::Checked : Qt::Unchecked;
+}
+
+void TAction::setCheckState(Qt::CheckState state)
+{
+    const bool changedState = state != checkState();
+    m_checked = state == Qt::Checked;
+    m_partial = state == Qt::PartiallyChecked;
     // Pushed even when the state is unchanged: a box the user toggled on an action that does not
     // check itself automatically may differ from it, and the handler's word is final.
     pushChecked();
@@ -79,11 +91,27 @@ void TAction::setChecked(bool c)
 void TAction::pushChecked()
 {
     ++m_pushing;
-    for (const auto& control : std::as_const(m_controls)) {
-        if (control && control->isCheckable() && control->isChecked() != m_checked)
-            control->setChecked(m_checked);
-    }
+    for (const auto& control : std::as_const(m_controls))
+        showCheckState(control);
     --m_pushing;
+}
+
+void TAction::showCheckState(QAbstractButton* control) const
+{
+    if (!control || !control->isCheckable())
+        return;
+    auto* box = qobject_cast<QCheckBox*>(control);
+    if (!box) {
+        if (control->isChecked() != m_checked)
+            control->setChecked(m_checked);
+        return;
+    }
+    const Qt::CheckState state = checkState();
+    if (box->checkState() != state)
+        box->setCheckState(state);
+    // Tristate only while it shows the third state: a click on a box that is off turns it on.
+    if (!m_partial && box->isTristate())
+        box->setTristate(false);
 }
 
 void TAction::update()
@@ -107,7 +135,9 @@ bool TAction::executeFrom(QAbstractButton* source)
         update();
         if (!m_enabled) {
             // The box the user (or the program) toggled goes back: nothing ran.
-            if (source && source->isCheckable()) {
+            if (m_partial) {
+                pushChecked();
+            } else if (source && source->isCheckable()) {
                 ++m_pushing;
                 source->setChecked(!source->isChecked());
                 --m_pushing;
@@ -132,7 +162,11 @@ void TAction::bind(QAbstractButton* control)
         return;
     m_controls.append(control);
     syncControl(control);
-    if (control->isCheckable()) {
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        // As toggled, and also a click on a partially checked box, which checks it without
+        // toggling (Qt counts the third state as checked).
+        connect(box, &QCheckBox::stateChanged, this, [this, control] { controlToggled(control); });
+    } else if (control->isCheckable()) {
         // toggled covers both a user click (the box has toggled already) and setChecked by the
         // program, which runs the action just like a click.
         connect(control, &QAbstractButton::toggled, this, [this, control] { controlToggled(control); });
@@ -163,8 +197,7 @@ void TAction::syncControl(QAbstractButton* control)
     control->setText(m_caption);
     control->setToolTip(m_hint);
     control->setEnabled(m_enabled);
-    if (control->isCheckable())
-        control->setChecked(m_checked);
+    showCheckState(control);
     --m_pushing;
 }
 

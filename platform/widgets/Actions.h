@@ -30,6 +30,10 @@ public:
     bool checked() const { return m_checked; }
     // Pushes the state to the bound check boxes without running the action again.
     void setChecked(bool c);
+    // The same with a third state, partially checked (not known), which counts as not checked;
+    // a click on a box showing it checks it.
+    Qt::CheckState checkState() const;
+    void setCheckState(Qt::CheckState state);
     bool autoCheck() const { return m_autoCheck; }
     void setAutoCheck(bool a) { m_autoCheck = a; }
 
@@ -60,6 +64,7 @@ private:
     bool executeFrom(QAbstractButton* source);
     void syncControl(QAbstractButton* control);
     void pushChecked();
+    void showCheckState(QAbstractButton* control) const;
     void controlToggled(QAbstractButton* control);
 
     TActionList* m_list = nullptr;
@@ -68,6 +73,7 @@ private:
     QString m_hint;
     bool m_enabled = true;
     bool m_checked = false;
+    bool m_partial = false; // shown partially checked; m_checked is false then
     bool m_autoCheck = false;
     int m_pushing = 0; // >0 while the action itself writes its bound controls
     QList<QPointer<QAbstractButton>> m_controls;

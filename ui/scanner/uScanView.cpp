@@ -92,6 +92,15 @@ void TScanView::ShowScan(const QList<ScanRules::Row>& rows)
         m_strip->repaint();
 }
 
+void TScanView::Forget()
+{
+    m_lastRows.clear();
+    m_scanByAngle = {};
+    imgScanResize();
+    if (m_strip)
+        m_strip->update();
+}
+
 void TScanView::drawPicture(QImage& picture, const ScanMeasure::View& view)
 {
     const int W = picture.width();

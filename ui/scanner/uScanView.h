@@ -35,6 +35,9 @@ public:
     // strip is repainted at once. A picture of no size draws nothing; the readings still count.
     void ShowScan(const QList<ScanRules::Row>& rows);
 
+    // Forgets every reading (a connection to another robot): the picture blanked, the strip empty.
+    void Forget();
+
     // "Show state": read at each painting, so a change shows from the next one on.
     void setShowState(bool on) { m_showState = on; }
 

@@ -20,6 +20,13 @@ void TSensorModel::ShowSensorLines(const NameValueList& working)
     }
 }
 
+void TSensorModel::ClearValues()
+{
+    m_lines.clearValues();
+    if (m_lines.count() > 0)
+        emit dataChanged(index(0, 0), index(m_lines.count() - 1, 1));
+}
+
 std::optional<QColor> TSensorModel::listSensorsDrawCell(int row) const
 {
     if (row < 0 || row >= m_lines.count())

@@ -21,6 +21,8 @@ public:
     const Sensors::SensorLines& lines() const { return m_lines; }
     // Merges one refresh: values rewritten in place, new names appended as rows.
     void ShowSensorLines(const NameValueList& working);
+    // Every row's value emptied, the rows kept (see Sensors::SensorLines::clearValues).
+    void ClearValues();
     // The fill of both cells of a row, from its value; nothing for a row left uncoloured.
     std::optional<QColor> listSensorsDrawCell(int row) const;
 
@@ -61,6 +63,7 @@ public:
     const Sensors::SensorLines& lines() const { return m_model->lines(); }
     // The one hand-off of a refresh: see TSensorModel::ShowSensorLines.
     void ShowSensorLines(const NameValueList& working) { m_model->ShowSensorLines(working); }
+    void ClearValues() { m_model->ClearValues(); }
 
 private:
     TSensorModel* m_model;
