@@ -179,7 +179,8 @@ private:
     };
     Timing serialTiming() const;
     // Worker: the serial waits of the link it opened last.
-    Timing m_serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs, false};
+    Timing m_serialTiming{serialDeadlineMs, serialStreamingCapMs, serialFirstByteWaitMs, serialByteWaitMs,
+                          false};
     // The bridges' (TCP and WebSocket): the socket's receive time-out for every wait.
     static constexpr Timing tcpTiming{tcpDeadlineMs, tcpDeadlineMs, tcpTimeoutMs, tcpTimeoutMs, true};
 

@@ -45,7 +45,8 @@ void TModuleMain::ShowSensors(const NameValueList& digital, const NameValueList&
     // The page left while it was read: the grid keeps what it showed.
     if (frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
         return;
-    const NameValueList working = Sensors::refreshLines(digital, analog, buttons, charger, bool(Robot->TestMode));
+    const NameValueList working =
+        Sensors::refreshLines(digital, analog, buttons, charger, bool(Robot->TestMode));
     frmMain->ui.barFuelPercent->setValue(qBound(0, fuelPercent, 100));
     const bool wasFull = frmMain->ui.listSensors->lines().refusedNames();
     frmMain->ui.listSensors->ShowSensorLines(working);
