@@ -154,6 +154,9 @@ QString reportwriting();
 QString errorwritereport();
 // Under a write failure: the collected report waits for another place.
 QString reportchooseanother();
+// The text in force for key (without the "ustrres." prefix); for the robot check's many texts,
+// which its rules and window name by key. Null for an unknown key.
+QString byKey(const char* key);
 
 struct Entry
 {
