@@ -53,7 +53,7 @@ const SimRobot::Command* SimRobot::commands(int* count)
          &SimRobot::cmdGetCharger, false},
         {"GetDigitalSensors", "GetDigitalSensors - Get the state of the digital sensors.",
          &SimRobot::cmdDigitalSensors, false},
-        {"GetErr", "GetErr - Get Error Message.", &SimRobot::cmdNothing, false},
+        {"GetErr", "GetErr - Get Error Message.", &SimRobot::cmdGetErr, false},
         {"GetLDSScan", "GetLDSScan - Get scan packet from LDS.", &SimRobot::cmdGetLdsScan, false},
         {"GetLifeStatLog", "GetLifeStatLog - Get All Life Stat Logs.", &SimRobot::cmdLifeStatLog, false},
         {"GetMotors", "GetMotors - Get the diagnostic data for the motors.", &SimRobot::cmdGetMotors, false},
@@ -249,6 +249,22 @@ QStringList SimRobot::cmdNothing(const QString&, const QStringList&)
     return {};
 }
 
+QStringList SimRobot::cmdGetErr(const QString&, const QStringList&)
+{
+    if (m_broken.errorWord)
+        return {QLatin1String(SimBreakage::kPendingWord)};
+    return {};
+}
+
+void SimRobot::setBroken(const SimBreakage& broken)
+{
+    m_broken = broken;
+    if (broken.weakBattery) {
+        m_volts = SimBreakage::kWeakBatteryVolts;
+        m_fuelPercent = 0;
+    }
+}
+
 QStringList SimRobot::cmdVersion(const QString&, const QStringList&)
 {
     return SimReplies::version();
@@ -320,6 +336,10 @@ bool SimRobot::simControl(const QStringList& words, QStringList* out)
     if (word.compare(QLatin1String("SimStall"), Qt::CaseInsensitive) == 0) {
         advance();
         flag(1, &m_stalled);
+        return true;
+    }
+    if (word.compare(QLatin1String("SimDustBin"), Qt::CaseInsensitive) == 0) {
+        flag(1, &m_dustBinIn);
         return true;
     }
     return false;

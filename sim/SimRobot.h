@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimBreakage.h"
 #include "SimRoom.h"
 
 #include <QByteArray>
@@ -30,6 +31,8 @@ public:
     // Answer the named command (its full name, any letter case) as a robot whose firmware does not
     // know it: "Unknown Cmd: '<line>'", and leave it out of Help.
     void refuse(const QString& command) { m_refused << command.toLower(); }
+    // Parts broken from the start (a weak battery starts at its voltage).
+    void setBroken(const SimBreakage& broken);
 
     // Where the robot is now, brought up to date: milliseconds since start, position and heading
     // on the floor, and how far each wheel has turned (mm, signed), for the track log.
@@ -87,10 +90,12 @@ private:
     QStringList cmdGetSchedule(const QString& line, const QStringList& args);
     QStringList cmdSetSchedule(const QString& line, const QStringList& args);
     QStringList cmdTestMode(const QString& line, const QStringList& args);
+    QStringList cmdGetErr(const QString& line, const QStringList& args);
     // Commands no robot knows, for tests and demonstrations: "SimButton <name> 1|0" holds a
     // button down or lets it go, "SimLift 1|0" lifts the robot off the floor or puts it back,
     // "SimBump <LSIDEBIT|LFRONTBIT|RSIDEBIT|RFRONTBIT|LLDSBIT|RLDSBIT> 1|0" holds a bumper pressed,
-    // "SimStall 1|0" holds both wheels fast (they get nowhere and work at a high load).
+    // "SimStall 1|0" holds both wheels fast (they get nowhere and work at a high load), "SimDustBin
+    // 1|0" puts the dust bin in or takes it out.
     // They answer with their echo only and are not listed by Help.
     bool simControl(const QStringList& words, QStringList* out);
 
@@ -160,6 +165,8 @@ private:
     std::array<bool, kBumperCount> m_bumperHeld{};
     bool m_stalled = false;
     qint64 m_firstDriveMs = -1;
+    bool m_dustBinIn = true;
+    SimBreakage m_broken;
     // Outside test mode the firmware stops reading the wall, drop and magnet sensors: the queries
     // keep showing what they read last.
     struct Proximity

@@ -107,7 +107,9 @@ void SimRobot::step(double seconds)
         w.remaining -= move;
         if (std::abs(w.remaining) < 1e-6)
             w.remaining = 0;
-        w.position += move;
+        // A broken encoder: the wheel turns, its counter stays.
+        if (!(m_broken.wheelCounter && &w == &m_left))
+            w.position += move;
         w.current = move / seconds;
         moved[i] = move;
     }
@@ -252,10 +254,14 @@ QStringList SimRobot::cmdGetMotors(const QString&, const QStringList&)
     const auto add = [&out](const QString& name, qint64 value) {
         out << QStringLiteral("%1,%2").arg(name).arg(value);
     };
-    add(QStringLiteral("Brush_RPM"), m_brushRpm > 0 ? jitter(m_rng, m_brushRpm) : 0);
-    add(QStringLiteral("Brush_mA"), m_brushRpm > 0 ? jitter(m_rng, 150 + m_brushRpm / 4.0) : 0);
-    add(QStringLiteral("Vacuum_RPM"), m_vacuumOn ? jitter(m_rng, 105.0 * m_vacuumPercent) : 0);
-    add(QStringLiteral("Vacuum_mA"), m_vacuumOn ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0);
+    const bool brushTurns = m_brushRpm > 0 && !m_broken.brushStalled;
+    const bool vacuumTurns = m_vacuumOn && !m_broken.vacuumDead;
+    add(QStringLiteral("Brush_RPM"), brushTurns ? jitter(m_rng, m_brushRpm) : 0);
+    add(QStringLiteral("Brush_mA"), m_brushRpm > 0 ? jitter(m_rng, brushTurns ? 150 + m_brushRpm / 4.0
+                                                                             : SimBreakage::kStallCurrentMa)
+                                                   : 0);
+    add(QStringLiteral("Vacuum_RPM"), vacuumTurns ? jitter(m_rng, 105.0 * m_vacuumPercent) : 0);
+    add(QStringLiteral("Vacuum_mA"), vacuumTurns ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0);
     for (const auto& [prefix, w] : {std::pair{QStringLiteral("LeftWheel"), &m_left},
                                     std::pair{QStringLiteral("RightWheel"), &m_right}}) {
         const bool turning = w->enabled && w->remaining != 0;
@@ -287,14 +293,16 @@ QStringList SimRobot::cmdSetLdsRotation(const QString& line, const QStringList& 
         return {a.error};
     if (a.has("On") == a.has("Off"))
         return {QStringLiteral("No recognizable parameters")};
-    m_ldsRotating = a.has("On") && m_volts > cutoffVolts;
+    m_ldsRotating = a.has("On") && m_volts > cutoffVolts && !m_broken.laserStill;
     return {};
 }
 
 QStringList SimRobot::cmdGetLdsScan(const QString&, const QStringList&)
 {
-    return QStringList{QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX")} +
-           m_room.scan(m_pose, m_ldsRotating, m_rng);
+    QStringList rows = m_room.scan(m_pose, m_ldsRotating, m_rng);
+    if (m_broken.laserSlow && m_ldsRotating)
+        rows.last() = QStringLiteral("ROTATION_SPEED,%1").arg(SimBreakage::kSlowLaserTurns, 0, 'f', 2);
+    return QStringList{QStringLiteral("AngleInDegrees,DistInMM,Intensity,ErrorCodeHEX")} + rows;
 }
 
 QStringList SimRobot::cmdGetCharger(const QString&, const QStringList&)
@@ -307,7 +315,7 @@ QStringList SimRobot::cmdGetCharger(const QString&, const QStringList&)
     };
     const auto num = [](double v) { return QString::number(v); };
     add("FuelPercent", num(fuel));
-    add("BatteryOverTemp", num(0));
+    add("BatteryOverTemp", num(m_broken.hotBattery ? 1 : 0));
     add("ChargingActive", num(m_charging ? 1 : 0));
     add("ChargingEnabled", num(m_testMode ? 0 : 1));
     add("ConfidentOnFuel", num(0));
@@ -317,12 +325,12 @@ QStringList SimRobot::cmdGetCharger(const QString&, const QStringList&)
     add("ExtPwrPresent", num(docked ? 1 : 0));
     if (m_dSeries) {
         add("ThermistorPresent", num(1));
-        add("BattTempCAvg", num(m_charging ? 25 : 23));
+        add("BattTempCAvg", num(m_broken.hotBattery ? SimBreakage::kHotBatteryC : m_charging ? 25 : 23));
     } else {
         add("ThermistorPresent[0]", num(1));
         add("ThermistorPresent[1]", num(1));
-        add("BattTempCAvg[0]", num(m_charging ? 32 : 30));
-        add("BattTempCAvg[1]", num(m_charging ? 30 : 28));
+        add("BattTempCAvg[0]", num(m_broken.hotBattery ? SimBreakage::kHotBatteryC : m_charging ? 32 : 30));
+        add("BattTempCAvg[1]", num(m_broken.hotBattery ? SimBreakage::kHotBatteryC - 2 : m_charging ? 30 : 28));
     }
     add("VBattV", QString::number(m_volts, 'f', 2));
     add("VExtV", QString::number(docked ? (m_dSeries ? 18.92 : 24.03) : 0.0, 'f', 2));
@@ -433,13 +441,14 @@ QStringList SimRobot::cmdDigitalSensors(const QString&, const QStringList&)
     // LSIDEBIT, LFRONTBIT, RSIDEBIT, RFRONTBIT, LLDSBIT, RLDSBIT: held by SimBump, the front ones
     // also by a wall ahead.
     const auto bumper = [&](int i) {
-        return bit(m_bumperHeld[size_t(i)] || ((i == 1 || i == 3) && m_bumped));
+        return bit(m_bumperHeld[size_t(i)] || ((i == 1 || i == 3) && m_bumped) || (i == 1 && m_broken.bumperStuck));
     };
     const QString lifted = bit(m_lifted);
     QStringList out{QStringLiteral("Digital Sensor Name, Value")};
     // The dock's contacts are not the DC jack: a docked robot still says 0 here.
     out << (m_dSeries ? QStringLiteral("SNSR_DC_JACK_IS_IN,0") : QStringLiteral("SNSR_DC_JACK_CONNECT,0"));
-    out << QStringLiteral("SNSR_DUSTBIN_IS_IN,1") << QStringLiteral("SNSR_LEFT_WHEEL_EXTENDED,") + lifted
+    out << QStringLiteral("SNSR_DUSTBIN_IS_IN,") + bit(m_dustBinIn)
+        << QStringLiteral("SNSR_LEFT_WHEEL_EXTENDED,") + lifted
         << QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,") + lifted << QStringLiteral("LSIDEBIT,") + bumper(0)
         << QStringLiteral("LFRONTBIT,") + bumper(1);
     if (m_dSeries)

@@ -1,5 +1,6 @@
 // quorvel-robot-sim: a robot that answers on a pseudo-terminal, a TCP port and a WebSocket port, for trying
 // the program without a robot and for the tests.
+#include "SimBreakage.h"
 #include "SimLink.h"
 #include "SimPtyLink.h"
 #include "SimRobot.h"
@@ -64,7 +65,8 @@ int main(int argc, char* argv[])
             ".\nBeyond the robot's commands it takes \"SimButton <BTN_name> 1|0\" (hold a button "
             "down or let it go), \"SimLift 1|0\" (lift the robot off the floor or put it back), "
             "\"SimBump <LSIDEBIT|LFRONTBIT|RSIDEBIT|RFRONTBIT|LLDSBIT|RLDSBIT> 1|0\" (hold a bumper "
-            "pressed) and \"SimStall 1|0\" (hold both wheels fast: they get nowhere at a high load)."));
+            "pressed), \"SimStall 1|0\" (hold both wheels fast: they get nowhere at a high load) and "
+            "\"SimDustBin 1|0\" (put the dust bin in or take it out)."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("pty"),
@@ -90,6 +92,10 @@ int main(int argc, char* argv[])
          QStringLiteral(
              "Answer <command> as firmware that does not know it (\"Unknown Cmd\"); may be repeated."),
          QStringLiteral("command")},
+        {QStringLiteral("break"),
+         QStringLiteral("Break a part of the robot, with the symptoms a broken one shows; may be repeated: ") +
+             SimBreakage::names().join(QStringLiteral(", ")) + QStringLiteral("."),
+         QStringLiteral("part")},
         {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
         {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait <ms> before each reply."),
          QStringLiteral("ms")},
@@ -190,6 +196,12 @@ int main(int argc, char* argv[])
     robot.setDSeries(parser.isSet(QStringLiteral("d-series")));
     for (const QString& command : parser.values(QStringLiteral("refuse")))
         robot.refuse(command);
+    SimBreakage broken;
+    for (const QString& part : parser.values(QStringLiteral("break"))) {
+        if (!broken.set(part))
+            usageError(QStringLiteral("--break takes one of: %1").arg(SimBreakage::names().join(QStringLiteral(", "))));
+    }
+    robot.setBroken(broken);
     QList<SimLink*> links;
     std::unique_ptr<SimPtyLink> pty;
     std::unique_ptr<SimTcpLink> tcp;

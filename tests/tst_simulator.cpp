@@ -323,6 +323,19 @@ void TestSimulator::sensorsFollowState()
     exchange(*dev, "SimButton BTN_START 0\r");
     QCOMPARE(ask("GetButtons").value("BTN_START"), QStringLiteral("0"));
 
+    // The dust bin taken out shows in the digital sensors, beside a bumper held.
+    exchange(*dev, "SimBump RFRONTBIT 1\r");
+    exchange(*dev, "SimDustBin 0\r");
+    auto digital = ask("GetDigitalSensors");
+    QCOMPARE(digital.value("RFRONTBIT"), QStringLiteral("1"));
+    QCOMPARE(digital.value("LFRONTBIT"), QStringLiteral("0"));
+    QCOMPARE(digital.value("SNSR_DUSTBIN_IS_IN"), QStringLiteral("0"));
+    exchange(*dev, "SimBump RFRONTBIT 0\r");
+    exchange(*dev, "SimDustBin 1\r");
+    digital = ask("GetDigitalSensors");
+    QCOMPARE(digital.value("RFRONTBIT"), QStringLiteral("0"));
+    QCOMPARE(digital.value("SNSR_DUSTBIN_IS_IN"), QStringLiteral("1"));
+
     // Lifted: the wheels drop out at once; the drop sensors are read only in test mode.
     exchange(*dev, "SimLift 1\r");
     QCOMPARE(ask("GetDigitalSensors").value("SNSR_LEFT_WHEEL_EXTENDED"), QStringLiteral("1"));
