@@ -4,6 +4,7 @@
 #include "rules/uReport.h"
 #include "rules/uScanMeasure.h"
 #include "rules/uScanRules.h"
+#include "rules/uVersionFacts.h"
 #include "rules/ustrres.h"
 
 #include <QHash>
@@ -76,12 +77,6 @@ std::optional<double> number(const QString& value)
     return v;
 }
 
-bool allZero(const QString& value)
-{
-    static const QRegularExpression zeros(QStringLiteral("^[0.\\s]*$"));
-    return zeros.match(value).hasMatch();
-}
-
 } // namespace
 
 QString partName(const char* key)
@@ -111,46 +106,27 @@ Line skipped(const QString& part, const QString& reason)
 
 // --- identity ---
 
+namespace {
+// The model as the facts give it, or as the D-series names its row ("Model,BotVacD7Connected,...").
+QString modelOf(const VersionFacts::Facts& facts)
+{
+    return facts.model.isEmpty() ? facts.field(u"Model", 0) : facts.model;
+}
+} // namespace
+
 Line identity(const QString& versionReply)
 {
-    const auto rows = rowsOf(versionReply, QStringLiteral("GetVersion"));
-    if (rows.isEmpty())
+    const VersionFacts::Facts facts = VersionFacts::readVersion(versionReply);
+    if (facts.isEmpty())
         return line("chkpartidentity", Verdict::Fail, text("chknoreply"), QString(), text("chkhintnoreply"));
-    // XV firmware: "ModelID,-1,XV28,"; older "Product Model,XV-11,,"; D-series "Model,BotVacD7Connected,...".
-    QString model = field(rows, "ModelID", 1);
-    if (model.isEmpty())
-        model = field(rows, "Product Model", 0);
-    if (model.isEmpty())
-        model = field(rows, "Model", 0);
-    const QString serial = field(rows, "Serial Number", 0);
-    QStringList software = rows.value(QStringLiteral("software"));
-    while (!software.isEmpty() && software.last().isEmpty())
-        software.removeLast();
-    const QString laser = field(rows, "LDS Software", 0);
-
+    const auto shown = [](const QString& v) { return v.isEmpty() ? QStringLiteral("?") : v; };
+    const QString value = text("chkidvalue").arg(shown(modelOf(facts)), shown(facts.serialNumber),
+                                                  shown(facts.software), shown(facts.laserFirmware));
     QStringList problems;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        if (it.key().endsWith(QLatin1String("type")) &&
-            it.value().join(QLatin1Char(',')).contains(QLatin1String("ILLEGAL"), Qt::CaseInsensitive))
-            problems << text("chkidillegal").arg(it.key());
-    }
-    // A board the robot no longer sees, or settings it has lost, read as a missing or zero
-    // serial or version.
-    for (const char* name : {"Serial Number", "LDS Serial", "MainBoard Serial Number"}) {
-        const QString v = field(rows, name, 0);
-        if (v.isEmpty() || allZero(v))
-            problems << text(v.isEmpty() ? "chkidmissing" : "chkidzero").arg(QLatin1String(name));
-    }
-    for (const char* name : {"Software", "LDS Software", "MainBoard Version"}) {
-        const QStringList f = rows.value(QString::fromLatin1(name).toLower());
-        if (f.join(QString()).isEmpty() || allZero(f.join(QString())))
-            problems << text(f.join(QString()).isEmpty() ? "chkidmissing" : "chkidzero").arg(QLatin1String(name));
-    }
-    const QString value = text("chkidvalue").arg(model.isEmpty() ? QStringLiteral("?") : model,
-                                                  serial.isEmpty() ? QStringLiteral("?") : serial,
-                                                  software.isEmpty() ? QStringLiteral("?")
-                                                                     : software.join(QLatin1Char('.')),
-                                                  laser.isEmpty() ? QStringLiteral("?") : laser);
+    for (const QString& type : facts.illegalTypes)
+        problems << text("chkidillegal").arg(type);
+    if (!facts.missing.isEmpty())
+        problems << text("chkidmissing").arg(facts.missing.join(QStringLiteral(", ")));
     if (problems.isEmpty())
         return line("chkpartidentity", Verdict::Pass, value, text("chkidrange"));
     return line("chkpartidentity", Verdict::Warn, value + QStringLiteral("; ") + problems.join(QStringLiteral("; ")),
@@ -263,15 +239,15 @@ QList<Line> errors(const QString& errReply)
 
 const Chemistry& chemistryOf(const QString& versionReply)
 {
-    const auto rows = rowsOf(versionReply, QStringLiteral("GetVersion"));
-    const QString type = rows.value(QStringLiteral("batterytype")).join(QLatin1Char(','));
+    const VersionFacts::Facts facts = VersionFacts::readVersion(versionReply);
+    const QString type = facts.field(u"BatteryType", 1);
     if (type.contains(QLatin1String("NIMH"), Qt::CaseInsensitive))
         return kNiMH12;
     if (type.contains(QLatin1String("LI"), Qt::CaseInsensitive))
         return kLiIon4;
     // No battery type: the XV family's packs are NiMH, the later families' lithium-ion.
-    const QString model = field(rows, "ModelID", 1) + field(rows, "Product Model", 0) + field(rows, "Model", 0);
-    return model.startsWith(QLatin1String("XV"), Qt::CaseInsensitive) || model.isEmpty() ? kNiMH12 : kLiIon4;
+    const QString model = modelOf(facts);
+    return model.isEmpty() || model.startsWith(QLatin1String("XV"), Qt::CaseInsensitive) ? kNiMH12 : kLiIon4;
 }
 
 Line battery(const QString& chargerReply, const QString& versionReply)
@@ -472,19 +448,19 @@ Line laser(const QStringList& scanReplies)
 
 int brushRpmOf(const QString& versionReply)
 {
-    const auto rows = rowsOf(versionReply, QStringLiteral("GetVersion"));
     int rpm = 0;
-    if (TRobotNeato::toDecimalInt(field(rows, "BrushSpeed", 0), &rpm) && rpm > 0 && rpm <= 10000)
+    if (TRobotNeato::toDecimalInt(VersionFacts::readVersion(versionReply).field(u"BrushSpeed", 0), &rpm) &&
+        rpm > 0 && rpm <= 10000)
         return rpm;
     return kDefaultBrushRpm;
 }
 
 bool hasSideBrush(const QString& versionReply)
 {
-    const auto rows = rowsOf(versionReply, QStringLiteral("GetVersion"));
-    const QString type = rows.value(QStringLiteral("sidebrushtype")).join(QLatin1Char(','));
     // A robot that does not say: try it, the current tells.
-    return !type.contains(QLatin1String("NONE"), Qt::CaseInsensitive);
+    return !VersionFacts::readVersion(versionReply)
+                .field(u"SideBrushType", 1)
+                .contains(QLatin1String("NONE"), Qt::CaseInsensitive);
 }
 
 namespace {

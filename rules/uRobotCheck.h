@@ -114,8 +114,8 @@ constexpr int kAnswerWaitMs = 15000;
 
 // --- Steps ---
 
-// identity: model, serial, software and laser firmware of "GetVersion"; WARN for a part type the
-// robot reports as illegal, a board serial or version missing or zero.
+// identity: model, serial, software and laser firmware of "GetVersion" as VersionFacts reads them;
+// WARN for a part type the robot reports as illegal, a board's serial or version blank or zero.
 Line identity(const QString& versionReply);
 
 // errors and alerts of "GetErr": one line per word (UI_ERROR_... FAIL, UI_ALERT_... WARN) in plain

@@ -17,7 +17,7 @@ const char* const kSimVersion = "GetVersion\r\nComponent,Major,Minor,Build\r\nMo
                                 "Serial Number,SIM00000AA,0000000,P\r\nSoftware,3,4,24079\r\n"
                                 "BatteryType,1,NIMH_12CELL,\r\nBrushSpeed,1200,,\r\n"
                                 "SideBrushType,1,SIDE_BRUSH_NONE,\r\nLDS Software,V2.6.15295,0000000000,\r\n"
-                                "LDS Serial,SIM00000AA-0000001,,\r\nMainBoard Serial Number,38803,,\r\n"
+                                "LDS Serial,SIM00000AA-0000001,,\r\nMainBoard Serial Number,2718281,,\r\n"
                                 "MainBoard Version,4,0,\r\n";
 // A D-series robot's GetVersion as its service-port documentation shows it (no type lines).
 const char* const kD7Version = "GetVersion\r\nComponent,Major,Minor,Build,Aux\r\nBlowerType,1,BLOWER_ORIG,\r\n"
@@ -109,19 +109,19 @@ void TestRobotCheckRules::identity_data()
     QTest::newRow("simulator") << QString::fromLatin1(kSimVersion) << Verdict::Pass
                                << "model XV28, serial SIM00000AA, software 3.4.24079, laser V2.6.15295" << "serial";
     QTest::newRow("D7 by its documentation") << QString::fromLatin1(kD7Version) << Verdict::Pass
-                                             << "model BotVacD7Connected, serial GPC36520, software 4.6.0.72.0"
+                                             << "model BotVacD7Connected, serial GPC36520-d003eb305754, software 4.6.0.72.0"
                                              << "version";
-    // The capture script dropped the serial rows: the rule sees them missing.
+    // The capture script dropped the serial rows; no row says nothing.
     QTest::newRow("XV28 capture without serials")
-        << fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt")) << Verdict::Warn
-        << "Serial Number missing; LDS Serial missing; MainBoard Serial Number missing" << "serial";
+        << fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt")) << Verdict::Pass
+        << "model XV28, serial ?, software 3.4.24079" << "serial";
     QString zero = QString::fromLatin1(kSimVersion);
-    zero.replace(QStringLiteral("MainBoard Serial Number,38803"), QStringLiteral("MainBoard Serial Number,000000000000"));
-    QTest::newRow("main board lost its serial") << zero << Verdict::Warn << "MainBoard Serial Number is zero"
+    zero.replace(QStringLiteral("MainBoard Serial Number,2718281"), QStringLiteral("MainBoard Serial Number,000000000000"));
+    QTest::newRow("main board lost its serial") << zero << Verdict::Warn << "blank or zero: MainBoard Serial Number"
                                                 << "serial";
     QString illegal = QString::fromLatin1(kSimVersion);
     illegal.replace(QStringLiteral("SIDE_BRUSH_NONE"), QStringLiteral("SIDE_BRUSH_ILLEGAL"));
-    QTest::newRow("illegal part type") << illegal << Verdict::Warn << "sidebrushtype reported as illegal" << "type";
+    QTest::newRow("illegal part type") << illegal << Verdict::Warn << "SideBrushType reported as illegal" << "type";
     QTest::newRow("nothing came") << QString() << Verdict::Fail << "no reply" << "";
 }
 
