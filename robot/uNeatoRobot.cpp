@@ -75,6 +75,11 @@ QString TRobotNeato::GetErr()
     return sendCommand(QStringLiteral("GetErr"));
 }
 
+QString TRobotNeato::GetAccel()
+{
+    return sendCommand(QStringLiteral("GetAccel"));
+}
+
 QString TRobotNeato::refusalOf(const QString& reply)
 {
     const QStringList lines = splitReplyLines(reply);

@@ -55,6 +55,7 @@ public:
     QString GetLifeStatLog();
     QString GetWarranty();
     QString GetErr();
+    QString GetAccel();
 
     // "SetLDSRotation on" / "SetLDSRotation off".
     void SetLDSRotation(bool on);

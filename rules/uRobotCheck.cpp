@@ -64,11 +64,6 @@ QString field(const QHash<QString, QStringList>& rows, const char* name, int ind
     return index < f.size() ? f.at(index) : QString();
 }
 
-bool hasRow(const QHash<QString, QStringList>& rows, const char* name)
-{
-    return rows.contains(QString::fromLatin1(name).toLower());
-}
-
 std::optional<double> number(const QString& value)
 {
     double v = 0;
@@ -250,31 +245,33 @@ const Chemistry& chemistryOf(const QString& versionReply)
     return model.isEmpty() || model.startsWith(QLatin1String("XV"), Qt::CaseInsensitive) ? kNiMH12 : kLiIon4;
 }
 
-Line battery(const QString& chargerReply, const QString& versionReply)
+Line battery(const NameValueList& charger, const QString& versionReply)
 {
-    const auto rows = rowsOf(chargerReply, QStringLiteral("GetCharger"));
     const Chemistry& chem = chemistryOf(versionReply);
     const QString range = text("chkbatrange")
                               .arg(text(chem.key), num(chem.emptyVolts, 1), num(chem.fullVolts, 1))
                               .arg(kBatteryTempWarnC);
-    const std::optional<double> volts = number(field(rows, "VBattV", 0));
+    const std::optional<double> volts = number(charger.value(QStringLiteral("VBattV")));
     if (!volts)
         return line("chkpartbattery", Verdict::Fail, text("chknoreply"), range, text("chkhintnoreply"));
     // The hottest of the pack's thermistors ("BattTempCAvg" or "BattTempCAvg[0]", "[1]").
     std::optional<double> temp;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        if (!it.key().startsWith(QLatin1String("batttempcavg")) || it.value().isEmpty())
+    for (int i = 0; i < charger.count(); ++i) {
+        if (!charger.name(i).startsWith(QLatin1String("BattTempCAvg"), Qt::CaseInsensitive))
             continue;
-        if (const auto t = number(it.value().first()); t && (!temp || *t > *temp))
+        if (const auto t = number(charger.valueAt(i)); t && (!temp || *t > *temp))
             temp = t;
     }
-    const auto flag = [&rows](const char* name) { return field(rows, name, 0) == QLatin1String("1"); };
-    bool thermistor = !hasRow(rows, "ThermistorPresent") || flag("ThermistorPresent");
-    if (hasRow(rows, "ThermistorPresent[0]"))
+    const auto flag = [&charger](const char* name) {
+        return charger.value(QLatin1String(name)).trimmed() == QLatin1String("1");
+    };
+    const auto has = [&charger](const char* name) { return charger.indexOfName(QLatin1String(name)) >= 0; };
+    bool thermistor = !has("ThermistorPresent") || flag("ThermistorPresent");
+    if (has("ThermistorPresent[0]"))
         thermistor = flag("ThermistorPresent[0]") || flag("ThermistorPresent[1]");
 
     QString value = text("chkbatvalue")
-                        .arg(field(rows, "FuelPercent", 0), num(*volts, 2),
+                        .arg(charger.value(QStringLiteral("FuelPercent")).trimmed(), num(*volts, 2),
                              temp ? num(*temp, 0) : QStringLiteral("?"),
                              flag("ChargingActive") ? text("chkbatcharging")
                              : flag("ExtPwrPresent") ? text("chkbatonpower")
@@ -567,16 +564,15 @@ bool readsButtons(Switch which)
     return info(which).buttons;
 }
 
-std::optional<bool> switchState(Switch which, const QString& reply)
+std::optional<bool> switchState(Switch which, const NameValueList& reading)
 {
     const SwitchInfo& s = info(which);
-    const auto rows = rowsOf(reply, s.buttons ? QStringLiteral("GetButtons") : QStringLiteral("GetDigitalSensors"));
     std::optional<bool> active;
     for (const char* name : s.names) {
-        const QString v = field(rows, name, 0);
-        if (v != QLatin1String("0") && v != QLatin1String("1"))
+        const QString v = reading.value(QLatin1String(name));
+        if (v != QLatin1String("True") && v != QLatin1String("False"))
             continue;
-        const bool on = (v == QLatin1String("1")) != s.activeWhenZero;
+        const bool on = (v == QLatin1String("True")) != s.activeWhenZero;
         active = active.value_or(false) || on;
     }
     return active;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/NameValueList.h"
 #include "robot/uMotorsReply.h"
 
 #include <QList>
@@ -128,10 +129,11 @@ QString wordText(const QString& word);
 // Every word the program knows, as the robot's documentation spells them.
 QStringList knownWords();
 
-// battery: charge, voltage, temperature, charging state and failure flags of "GetCharger",
-// against the chemistry of "GetVersion" (its BatteryType; by the model where it has none).
+// battery: charge, voltage, temperature, charging state and failure flags of "GetCharger" (as the
+// robot model reads it), against the chemistry of "GetVersion" (its BatteryType; by the model
+// where it has none).
 const Chemistry& chemistryOf(const QString& versionReply);
-Line battery(const QString& chargerReply, const QString& versionReply);
+Line battery(const NameValueList& charger, const QString& versionReply);
 
 // battery wear of "GetWarranty": cleaning hours, charge cycles and the validation code.
 struct Warranty
@@ -175,8 +177,9 @@ QString switchPart(Switch which);
 QString switchPrompt(Switch which);
 // true when it reads "GetButtons", false "GetDigitalSensors".
 bool readsButtons(Switch which);
-// Active (pressed, lifted, bin out) in that reply; nothing when the reply does not report it.
-std::optional<bool> switchState(Switch which, const QString& reply);
+// Active (pressed, lifted, bin out) in that reading of the robot model ("LFRONTBIT=True");
+// nothing when it does not report the switch.
+std::optional<bool> switchState(Switch which, const NameValueList& reading);
 // How the wait ended.
 enum class Ending
 {

@@ -2,6 +2,7 @@
 // simulator's, each to its verdict, the value measured and the range it was judged against.
 #include "TestSupport.h"
 #include "robot/uMotorsReply.h"
+#include "robot/uNeatoRobot.h"
 #include "rules/uRobotCheck.h"
 #include "rules/ustrres.h"
 
@@ -182,7 +183,7 @@ void TestRobotCheckRules::battery_data()
     QTest::addColumn<QString>("version");
     addColumns();
     const QString xv = fixtureReply(QStringLiteral("GetVersion.xv28-brannonvann.txt"));
-    const QString xvCharger = fixtureReply(QStringLiteral("GetCharger.xv28-brannonvann.txt"));
+    const QString xvCharger = fixtureReply(QStringLiteral("GetCharger.xv28-brannonvann.txt"), QStringLiteral("GetCharger"));
     const QString botvac = fixtureReply(QStringLiteral("GetCharger.botvac-connected-2016-griswaldbrooks.txt"));
     QTest::newRow("XV28 on its dock") << xvCharger << xv << Verdict::Pass
                                       << "charge 93 %, 16.34 V, 30 \u00b0C, on external power" << "NiMH, 12 cells: 12.0 to 17.4 V";
@@ -218,7 +219,7 @@ void TestRobotCheckRules::battery()
     QFETCH(Verdict, verdict);
     QFETCH(QString, value);
     QFETCH(QString, range);
-    compareLine(RobotCheck::battery(charger, version), verdict, value, range);
+    compareLine(RobotCheck::battery(TRobotNeato::parseChargerList(charger), version), verdict, value, range);
 }
 
 void TestRobotCheckRules::wear_data()
@@ -370,14 +371,15 @@ void TestRobotCheckRules::switches_data()
     QTest::addColumn<QStringList>("replies");
     QTest::addColumn<Ending>("ending");
     addColumns();
-    const QString digital = fixtureReply(QStringLiteral("GetDigitalSensors.xv28-brannonvann.txt"));
+    const QString digital =
+        fixtureReply(QStringLiteral("GetDigitalSensors.xv28-brannonvann.txt"), QStringLiteral("GetDigitalSensors"));
     QString bumped = digital;
     bumped.replace(QStringLiteral("LFRONTBIT,0"), QStringLiteral("LFRONTBIT,1"));
     QString binOut = digital;
     binOut.replace(QStringLiteral("SNSR_DUSTBIN_IS_IN,1"), QStringLiteral("SNSR_DUSTBIN_IS_IN,0"));
     QString lifted = digital;
     lifted.replace(QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,0"), QStringLiteral("SNSR_RIGHT_WHEEL_EXTENDED,1"));
-    const QString buttons = fixtureReply(QStringLiteral("GetButtons.xv28-brannonvann.txt"));
+    const QString buttons = fixtureReply(QStringLiteral("GetButtons.xv28-brannonvann.txt"), QStringLiteral("GetButtons"));
     QString start = buttons;
     start.replace(QStringLiteral("BTN_START,0"), QStringLiteral("BTN_START,1"));
     const QString dSeriesLds = crlfLines({QStringLiteral("GetDigitalSensors"), QStringLiteral("Digital Sensor Name, Value"),
@@ -418,7 +420,7 @@ void TestRobotCheckRules::switches()
     QFETCH(QString, range);
     QList<std::optional<bool>> samples;
     for (const QString& reply : replies)
-        samples << RobotCheck::switchState(which, reply);
+        samples << RobotCheck::switchState(which, TRobotNeato::parseBooleanList(reply));
     compareLine(RobotCheck::switchStep(which, samples, ending), verdict, value, range);
 }
 
