@@ -317,6 +317,27 @@ const QString kPageBreak = QStringLiteral("<div style=\"page-break-before: alway
 
 } // namespace
 
+namespace {
+QString checkSection(const Data& d)
+{
+    if (d.check.isEmpty())
+        return {};
+    QString out = QStringLiteral("<h2>%1</h2>\n").arg(esc(ustrres::byKey("chkreporttitle")));
+    out += paragraph(ustrres::byKey("chkreporttaken")
+                         .arg(d.checkTaken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), d.checkSummary));
+    out += QStringLiteral("<table class=\"grid\" cellspacing=\"0\" cellpadding=\"1\">\n<tr>");
+    for (const char* key : {"chkcolpart", "chkcolverdict", "chkcolvalue", "chkcolrange", "chkcolhint"})
+        out += QStringLiteral("<th>%1</th>").arg(esc(ustrres::byKey(key)));
+    out += QStringLiteral("</tr>\n");
+    for (const RobotCheck::Line& l : d.check) {
+        out += QStringLiteral("<tr><td>%1</td><td><b>%2</b></td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+                   .arg(esc(l.part), esc(RobotCheck::verdictText(l.verdict)), esc(l.value), esc(l.range),
+                        esc(l.hint));
+    }
+    return out + QStringLiteral("</table>\n");
+}
+} // namespace
+
 QString html(const Data& d)
 {
     QString out =
@@ -336,6 +357,8 @@ QString html(const Data& d)
     out += QStringLiteral("<h1>%1</h1>\n").arg(esc(ustrres::reporttitle()));
     out += paragraph(ustrres::reporttaken().arg(d.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                                 d.programVersion, d.port));
+    if (!d.check.isEmpty())
+        out += checkSection(d) + kPageBreak;
     out += robotSection(d) + batterySection(d) + clockSection(d);
     out += kPageBreak + errorsSection(d) + sensorsSection(d);
     out += kPageBreak + scannerSection(d) + motorsSection(d);

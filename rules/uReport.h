@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/uRobotCheck.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -48,6 +50,11 @@ struct Data
     QImage scanPicture; // the Scanner page's picture of that scan; null without one
     Reply motors, schedule, lifeStatLog;
     QList<Exchange> exchanges;
+    // The last robot check of this run, put at the front: its lines, summary and start; no lines
+    // when there was none.
+    QList<RobotCheck::Line> check;
+    QString checkSummary;
+    QDateTime checkTaken;
 };
 
 // The life statistics log is cut after this many lines, with a note.

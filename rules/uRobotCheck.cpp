@@ -1,7 +1,6 @@
 #include "rules/uRobotCheck.h"
 
 #include "robot/uNeatoRobot.h"
-#include "rules/uReport.h"
 #include "rules/uScanMeasure.h"
 #include "rules/uScanRules.h"
 #include "rules/uVersionFacts.h"
@@ -377,16 +376,22 @@ Line tilt(const QString& accelReply)
     return line("chkparttilt", Verdict::Pass, value, range);
 }
 
-Line clock(const QString& timeReply, const QTime& computer)
+Line clock(double robotDayFraction, const QTime& computer)
 {
     const QString range = text("chkclockrange").arg(kClockWarnSeconds);
-    const std::optional<int> diff = Report::clockDifference(timeReply, computer);
-    if (!diff)
-        return line("chkpartclock", Verdict::Fail, text("chknoreply"), range, text("chkhintclock"));
-    const QString value = text("chkclockvalue")
-                              .arg(bodyOf(timeReply, QStringLiteral("GetTime")).join(QLatin1Char(' ')).trimmed())
-                              .arg(*diff);
-    if (std::abs(*diff) > kClockWarnSeconds)
+    if (robotDayFraction < 0 || !computer.isValid())
+        return line("chkpartclock", Verdict::Fail, text("chknoreply"), range, text("chkhintnoreply"));
+    constexpr int day = 86400;
+    const int robot = int(std::llround(robotDayFraction * day)) % day;
+    // Across midnight the short way.
+    int diff = (robot - computer.msecsSinceStartOfDay() / 1000) % day;
+    if (diff > day / 2)
+        diff -= day;
+    else if (diff <= -day / 2)
+        diff += day;
+    const QString value =
+        text("chkclockvalue").arg(QTime::fromMSecsSinceStartOfDay(robot * 1000).toString(QStringLiteral("H:mm:ss"))).arg(diff);
+    if (std::abs(diff) > kClockWarnSeconds)
         return line("chkpartclock", Verdict::Warn, value, range, text("chkhintclock"));
     return line("chkpartclock", Verdict::Pass, value, range);
 }

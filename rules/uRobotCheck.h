@@ -147,8 +147,9 @@ Line wear(const QString& warrantyReply);
 
 // tilt of "GetAccel", the robot on its wheels.
 Line tilt(const QString& accelReply);
-// clock of "GetTime" against the computer's time when the reply came.
-Line clock(const QString& timeReply, const QTime& computer);
+// clock: the robot's time of day (TRobotNeato::GetTime, a fraction of a day, -1 for none) against
+// the computer's when the reply came.
+Line clock(double robotDayFraction, const QTime& computer);
 
 // laser over the scans taken once it turned (a laser that never turned: the scans it gave).
 Line laser(const QStringList& scanReplies);

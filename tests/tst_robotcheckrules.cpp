@@ -278,7 +278,9 @@ void TestRobotCheckRules::clock_data()
     addColumns();
     const QString capture = fixtureReply(QStringLiteral("GetTime.xv28-brannonvann.txt"), QStringLiteral("GetTime"));
     QTest::newRow("XV28 capture, a minute off") << capture << QTime(6, 27, 22) << Verdict::Pass
-                                                << "Sunday 6:28:22 (60 s off)" << "within 120 s";
+                                                << "6:28:22 (60 s off)" << "within 120 s";
+    QTest::newRow("across midnight") << "GetTime\r\nMonday 0:00:30\r\n" << QTime(23, 59, 50) << Verdict::Pass
+                                     << "0:00:30 (40 s off)" << "";
     QTest::newRow("five minutes behind") << capture << QTime(6, 33, 22) << Verdict::Warn << "(-300 s off)" << "";
     QTest::newRow("no time") << "GetTime\r\n" << QTime(6, 0) << Verdict::Fail << "no reply" << "";
 }
@@ -290,7 +292,7 @@ void TestRobotCheckRules::clock()
     QFETCH(Verdict, verdict);
     QFETCH(QString, value);
     QFETCH(QString, range);
-    compareLine(RobotCheck::clock(reply, computer), verdict, value, range);
+    compareLine(RobotCheck::clock(TRobotNeato::timeOfReply(reply), computer), verdict, value, range);
 }
 
 void TestRobotCheckRules::laser_data()

@@ -11,6 +11,7 @@
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
 #include "ui/drive/uDriveGuard.h"
+#include "ui/check/uCheckRun.h"
 #include "ui/uFrmMain.h"
 #include "ui/uProgram.h"
 
@@ -79,6 +80,8 @@ const ActionRow kActions[] = {
      "btnStopAll"},
     {&M::actSaveReport, "actSaveReport", "gui", "Save report...", "", false, &M::actSaveReportExecute,
      &M::actSaveReportUpdate, "btnSaveReport"},
+    {&M::actCheckRobot, "actCheckRobot", "gui", "Check robot...", "", false, &M::actCheckRobotExecute,
+     &M::actCheckRobotUpdate, "btnCheckRobot"},
 };
 
 } // namespace

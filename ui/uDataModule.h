@@ -21,6 +21,7 @@
 class QMenu;
 class TDriveGuard;
 class TProgram;
+class TRobotCheck;
 class QAction;
 class QTimer;
 
@@ -70,6 +71,7 @@ public:
     TAction* actMotors = nullptr;
     TAction* actStopAll = nullptr;
     TAction* actSaveReport = nullptr;
+    TAction* actCheckRobot = nullptr;
 
     QTimer* TimerRunCmd = nullptr;
     QTimer* TimerGetTime = nullptr;
@@ -221,6 +223,10 @@ public:
     void actSaveReportUpdate(TAction* sender);
     // A collection is running.
     bool ReportRunning() const { return m_report != nullptr; }
+    // uDataModuleCheck.cpp (Options page): "Check robot..." opens the robot check's window.
+    void actCheckRobotExecute();
+    void actCheckRobotUpdate(TAction* sender);
+    TRobotCheck& CheckRun();
 
 signals:
     // After each refresh has been merged into the grid: the refresh's own lines "Name=Value"
@@ -237,6 +243,7 @@ private:
     void CancelReport();
     void FinishReport();
     std::unique_ptr<ReportRun, ReportRunDeleter> m_report;
+    std::unique_ptr<TRobotCheck> m_check;
 
     TProgram& m_program;
     // The link's numbers of the periodic reads.

@@ -12,6 +12,7 @@
 #include "rules/uScanRules.h"
 #include "rules/uVersionInfo.h"
 #include "rules/ustrres.h"
+#include "ui/check/uCheckRun.h"
 #include "ui/scanner/uScanView.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
@@ -104,6 +105,11 @@ void TModuleMain::actSaveReportExecute()
     r.data.taken = taken;
     r.data.programVersion = VersionInfo::VersionText(4);
     r.data.port = frmMain->ui.textComPortN->currentText();
+    if (m_check && !m_check->lines().isEmpty()) {
+        r.data.check = m_check->lines();
+        r.data.checkSummary = m_check->summary();
+        r.data.checkTaken = m_check->taken();
+    }
 
     // Each step is one exchange; its reply reaches the step through the link's OnExchange.
     auto query = [this](Report::Reply Report::Data::*field, const QString& command,
