@@ -249,8 +249,12 @@ void TRobotCheck::restoreTestMode()
     if (!m_testModeSwitched)
         return;
     m_testModeSwitched = false;
-    // The scanner and remote control keep test mode on for themselves.
-    if (Robot->TestMode && !frmMain->LdsRotationOn && !frmMain->RemoteControlOn) {
+    // The scanner and remote control keep test mode on for themselves; and leaving test mode
+    // stops every motor, so a motor the user runs from the Motors page keeps it on too.
+    const auto& ui = frmMain->ui;
+    const bool userMotors = ui.chBrush->isChecked() || ui.chVacuum->isChecked() || ui.chSideBrush->isChecked() ||
+                            ui.chLeftWheel->isChecked() || ui.chRightWheel->isChecked();
+    if (Robot->TestMode && !frmMain->LdsRotationOn && !frmMain->RemoteControlOn && !userMotors) {
         Robot->SetTestMode(false);
         ModuleMain->actTestModeEnabled->setChecked(Robot->TestMode);
     }
