@@ -114,8 +114,9 @@ Line identity(const QString& versionReply)
     if (facts.isEmpty())
         return line("chkpartidentity", Verdict::Fail, text("chknoreply"), QString(), text("chkhintnoreply"));
     const auto shown = [](const QString& v) { return v.isEmpty() ? QStringLiteral("?") : v; };
-    const QString value = text("chkidvalue").arg(shown(modelOf(facts)), shown(facts.serialNumber),
-                                                  shown(facts.software), shown(facts.laserFirmware));
+    const QString value = text("chkidvalue")
+                              .arg(shown(modelOf(facts)), shown(facts.serialNumber), shown(facts.software),
+                                   shown(facts.laserFirmware));
     QStringList problems;
     for (const QString& type : facts.illegalTypes)
         problems << text("chkidillegal").arg(type);
@@ -123,8 +124,9 @@ Line identity(const QString& versionReply)
         problems << text("chkidmissing").arg(facts.missing.join(QStringLiteral(", ")));
     if (problems.isEmpty())
         return line("chkpartidentity", Verdict::Pass, value, text("chkidrange"));
-    return line("chkpartidentity", Verdict::Warn, value + QStringLiteral("; ") + problems.join(QStringLiteral("; ")),
-                text("chkidrange"), text("chkhintidentity"));
+    return line("chkpartidentity", Verdict::Warn,
+                value + QStringLiteral("; ") + problems.join(QStringLiteral("; ")), text("chkidrange"),
+                text("chkhintidentity"));
 }
 
 // --- errors and alerts ---
@@ -217,12 +219,13 @@ QList<Line> errors(const QString& errReply)
             const bool error = m.captured(1).compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0;
             const QString plain = wordText(word);
             out << line("chkparterrors", error ? Verdict::Fail : Verdict::Warn,
-                        plain.isEmpty() ? word : QStringLiteral("%1 (%2)").arg(plain, word), text("chkerrrange"),
-                        plain.isEmpty() ? text("chkhintunknownword") : plain);
+                        plain.isEmpty() ? word : QStringLiteral("%1 (%2)").arg(plain, word),
+                        text("chkerrrange"), plain.isEmpty() ? text("chkhintunknownword") : plain);
         }
         // A line without a word is shown as printed: the robot meant something by it.
         if (!any)
-            out << line("chkparterrors", Verdict::Warn, shown, text("chkerrrange"), text("chkhintunknownword"));
+            out << line("chkparterrors", Verdict::Warn, shown, text("chkerrrange"),
+                        text("chkhintunknownword"));
     }
     if (out.isEmpty())
         out << line("chkparterrors", Verdict::Pass, text("chkerrnone"), text("chkerrrange"));
@@ -272,7 +275,7 @@ Line battery(const NameValueList& charger, const QString& versionReply)
     QString value = text("chkbatvalue")
                         .arg(charger.value(QStringLiteral("FuelPercent")).trimmed(), num(*volts, 2),
                              temp ? num(*temp, 0) : QStringLiteral("?"),
-                             flag("ChargingActive") ? text("chkbatcharging")
+                             flag("ChargingActive")  ? text("chkbatcharging")
                              : flag("ExtPwrPresent") ? text("chkbatonpower")
                                                      : text("chkbatnotcharging"));
     Verdict verdict = Verdict::Pass;
@@ -341,10 +344,11 @@ Line wear(const QString& warrantyReply)
     const QString range = text("chkwearrange").arg(kWornBatteryCycles);
     if (!w.cleaningSeconds && !w.cycles)
         return skipped(partName("chkpartwear"), text("chknoreply"));
-    const QString value = text("chkwearvalue")
-                              .arg(w.cleaningSeconds ? num(double(*w.cleaningSeconds) / 3600, 1) : QStringLiteral("?"),
-                                   w.cycles ? QString::number(*w.cycles) : QStringLiteral("?"),
-                                   w.validationCode.isEmpty() ? QStringLiteral("?") : w.validationCode);
+    const QString value =
+        text("chkwearvalue")
+            .arg(w.cleaningSeconds ? num(double(*w.cleaningSeconds) / 3600, 1) : QStringLiteral("?"),
+                 w.cycles ? QString::number(*w.cycles) : QStringLiteral("?"),
+                 w.validationCode.isEmpty() ? QStringLiteral("?") : w.validationCode);
     if (w.cycles && *w.cycles > kWornBatteryCycles)
         return line("chkpartwear", Verdict::Warn, value, range, text("chkhintworn"));
     return line("chkpartwear", Verdict::Pass, value, range);
@@ -390,7 +394,9 @@ Line clock(double robotDayFraction, const QTime& computer)
     else if (diff <= -day / 2)
         diff += day;
     const QString value =
-        text("chkclockvalue").arg(QTime::fromMSecsSinceStartOfDay(robot * 1000).toString(QStringLiteral("H:mm:ss"))).arg(diff);
+        text("chkclockvalue")
+            .arg(QTime::fromMSecsSinceStartOfDay(robot * 1000).toString(QStringLiteral("H:mm:ss")))
+            .arg(diff);
     if (std::abs(diff) > kClockWarnSeconds)
         return line("chkpartclock", Verdict::Warn, value, range, text("chkhintclock"));
     return line("chkpartclock", Verdict::Pass, value, range);
@@ -431,10 +437,11 @@ Line laser(const QStringList& scanReplies)
     QStringList shownCodes;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, byCount.size()); ++i)
         shownCodes << QStringLiteral("%1 x%2").arg(byCount[i].first).arg(byCount[i].second);
-    QString value = text("chklaservalue")
-                        .arg(speeds ? num(speed, 2) : QStringLiteral("?"))
-                        .arg(int(std::lround(share * 100)))
-                        .arg(shownCodes.isEmpty() ? text("chklasernocodes") : shownCodes.join(QStringLiteral(", ")));
+    QString value =
+        text("chklaservalue")
+            .arg(speeds ? num(speed, 2) : QStringLiteral("?"))
+            .arg(int(std::lround(share * 100)))
+            .arg(shownCodes.isEmpty() ? text("chklasernocodes") : shownCodes.join(QStringLiteral(", ")));
     if (speed <= 0 || (valid == 0 && codes.isEmpty()))
         return line("chkpartlaser", Verdict::Fail, value, range, text("chkhintlasernotturning"));
     if (!ScanMeasure::speedInRange(speed))
@@ -546,7 +553,11 @@ const SwitchInfo& info(Switch which)
     static const SwitchInfo table[] = {
         {"chkpartleftbumper", "chkpromptleftbumper", false, {"LSIDEBIT", "LFRONTBIT", "LLDSBIT"}, false},
         {"chkpartrightbumper", "chkpromptrightbumper", false, {"RSIDEBIT", "RFRONTBIT", "RLDSBIT"}, false},
-        {"chkpartlift", "chkpromptlift", false, {"SNSR_LEFT_WHEEL_EXTENDED", "SNSR_RIGHT_WHEEL_EXTENDED"}, false},
+        {"chkpartlift",
+         "chkpromptlift",
+         false,
+         {"SNSR_LEFT_WHEEL_EXTENDED", "SNSR_RIGHT_WHEEL_EXTENDED"},
+         false},
         {"chkpartdustbin", "chkpromptdustbin", false, {"SNSR_DUSTBIN_IS_IN"}, true},
         {"chkpartstart", "chkpromptstart", true, {"BTN_START"}, false},
     };
@@ -605,9 +616,9 @@ Line switchStep(Switch which, const QList<std::optional<bool>>& samples, Ending 
     if (ending == Ending::Watching)
         return skipped(partName(s.partKey), text("chkwaiting"));
     if (!read)
-        return ending == Ending::NoAnswer ? skipped(partName(s.partKey), text("chknoanswer"))
-                                          : line(s.partKey, Verdict::Fail, text("chknoreply"), range,
-                                                 text("chkhintnoreply"));
+        return ending == Ending::NoAnswer
+                   ? skipped(partName(s.partKey), text("chknoanswer"))
+                   : line(s.partKey, Verdict::Fail, text("chknoreply"), range, text("chkhintnoreply"));
     if (ending == Ending::NoAnswer && !changed)
         return skipped(partName(s.partKey), text("chknoanswer"));
     if (changed)
@@ -698,8 +709,8 @@ QString summary(const QList<Line>& lines)
 
 QString tableText(const QList<Line>& lines)
 {
-    QStringList out{QStringList{text("chkcolpart"), text("chkcolverdict"), text("chkcolvalue"), text("chkcolrange"),
-                                text("chkcolhint")}
+    QStringList out{QStringList{text("chkcolpart"), text("chkcolverdict"), text("chkcolvalue"),
+                                text("chkcolrange"), text("chkcolhint")}
                         .join(QLatin1Char('\t'))};
     for (const Line& l : lines)
         out << QStringList{l.part, verdictText(l.verdict), l.value, l.range, l.hint}.join(QLatin1Char('\t'));

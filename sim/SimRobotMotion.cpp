@@ -257,9 +257,9 @@ QStringList SimRobot::cmdGetMotors(const QString&, const QStringList&)
     const bool brushTurns = m_brushRpm > 0 && !m_broken.brushStalled;
     const bool vacuumTurns = m_vacuumOn && !m_broken.vacuumDead;
     add(QStringLiteral("Brush_RPM"), brushTurns ? jitter(m_rng, m_brushRpm) : 0);
-    add(QStringLiteral("Brush_mA"), m_brushRpm > 0 ? jitter(m_rng, brushTurns ? 150 + m_brushRpm / 4.0
-                                                                             : SimBreakage::kStallCurrentMa)
-                                                   : 0);
+    add(QStringLiteral("Brush_mA"),
+        m_brushRpm > 0 ? jitter(m_rng, brushTurns ? 150 + m_brushRpm / 4.0 : SimBreakage::kStallCurrentMa)
+                       : 0);
     add(QStringLiteral("Vacuum_RPM"), vacuumTurns ? jitter(m_rng, 105.0 * m_vacuumPercent) : 0);
     add(QStringLiteral("Vacuum_mA"), vacuumTurns ? jitter(m_rng, 300 + 4.0 * m_vacuumPercent) : 0);
     for (const auto& [prefix, w] : {std::pair{QStringLiteral("LeftWheel"), &m_left},
@@ -330,7 +330,9 @@ QStringList SimRobot::cmdGetCharger(const QString&, const QStringList&)
         add("ThermistorPresent[0]", num(1));
         add("ThermistorPresent[1]", num(1));
         add("BattTempCAvg[0]", num(m_broken.hotBattery ? SimBreakage::kHotBatteryC : m_charging ? 32 : 30));
-        add("BattTempCAvg[1]", num(m_broken.hotBattery ? SimBreakage::kHotBatteryC - 2 : m_charging ? 30 : 28));
+        add("BattTempCAvg[1]", num(m_broken.hotBattery ? SimBreakage::kHotBatteryC - 2
+                                   : m_charging        ? 30
+                                                       : 28));
     }
     add("VBattV", QString::number(m_volts, 'f', 2));
     add("VExtV", QString::number(docked ? (m_dSeries ? 18.92 : 24.03) : 0.0, 'f', 2));

@@ -93,7 +93,8 @@ int main(int argc, char* argv[])
              "Answer <command> as firmware that does not know it (\"Unknown Cmd\"); may be repeated."),
          QStringLiteral("command")},
         {QStringLiteral("break"),
-         QStringLiteral("Break a part of the robot, with the symptoms a broken one shows; may be repeated: ") +
+         QStringLiteral(
+             "Break a part of the robot, with the symptoms a broken one shows; may be repeated: ") +
              SimBreakage::names().join(QStringLiteral(", ")) + QStringLiteral("."),
          QStringLiteral("part")},
         {QStringLiteral("silent"), QStringLiteral("Read commands but never answer.")},
@@ -199,7 +200,8 @@ int main(int argc, char* argv[])
     SimBreakage broken;
     for (const QString& part : parser.values(QStringLiteral("break"))) {
         if (!broken.set(part))
-            usageError(QStringLiteral("--break takes one of: %1").arg(SimBreakage::names().join(QStringLiteral(", "))));
+            usageError(QStringLiteral("--break takes one of: %1")
+                           .arg(SimBreakage::names().join(QStringLiteral(", "))));
     }
     robot.setBroken(broken);
     QList<SimLink*> links;

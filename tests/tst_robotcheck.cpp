@@ -102,7 +102,8 @@ QString describe(const QList<RobotCheck::Line>& lines)
 {
     QStringList out;
     for (const RobotCheck::Line& l : lines)
-        out << QStringLiteral("%1: %2 (%3) %4").arg(l.part, RobotCheck::verdictText(l.verdict), l.value, l.hint);
+        out << QStringLiteral("%1: %2 (%3) %4")
+                   .arg(l.part, RobotCheck::verdictText(l.verdict), l.value, l.hint);
     return out.join(QLatin1Char('\n'));
 }
 
@@ -143,9 +144,9 @@ void TestRobotCheck::healthyRobotPasses()
         const Verdict expected = l.part == QLatin1String("side brush") ? Verdict::Skipped : Verdict::Pass;
         QVERIFY2(l.verdict == expected, qPrintable(describe(lines)));
     }
-    QCOMPARE(parts, (QStringList{"identity", "errors and alerts", "battery", "battery wear", "tilt", "clock", "laser",
-                                 "brush", "vacuum", "side brush", "left bumper", "right bumper", "lift", "dust bin",
-                                 "Start button", "left wheel", "right wheel"}));
+    QCOMPARE(parts, (QStringList{"identity", "errors and alerts", "battery", "battery wear", "tilt", "clock",
+                                 "laser", "brush", "vacuum", "side brush", "left bumper", "right bumper",
+                                 "lift", "dust bin", "Start button", "left wheel", "right wheel"}));
     QCOMPARE(check().summary(), QStringLiteral("16 passed, 1 skipped"));
     QCOMPARE(check().window()->lbCheckSummary->text(), check().summary());
     QCOMPARE(check().window()->lbCheckSummary->accessibleName(), check().summary());
@@ -169,7 +170,8 @@ void TestRobotCheck::healthyRobotPasses()
 
     // Copy: the summary, a title and a line per part.
     QTest::mouseClick(check().window()->btnCheckCopy, Qt::LeftButton);
-    const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList copied =
+        QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(copied.size(), lines.size() + 2);
     QCOMPARE(copied.first(), check().summary());
     QVERIFY(copied.at(2).startsWith(QStringLiteral("identity\tPASS\tmodel XV28")));
@@ -180,15 +182,33 @@ void TestRobotCheck::brokenPartFailsAtItsStep_data()
     QTest::addColumn<QString>("part");   // the simulator's --break
     QTest::addColumn<QString>("failed"); // the one line that fails
     QTest::addColumn<QString>("run");    // the question answered Run (or the switch worked); others skipped
-    QTest::newRow("laser still") << "laser-still" << "laser" << "chkasklaser";
-    QTest::newRow("laser slow") << "laser-slow" << "laser" << "chkasklaser";
-    QTest::newRow("brush stalled") << "brush-stalled" << "brush" << "chkaskbrush";
-    QTest::newRow("vacuum dead") << "vacuum-dead" << "vacuum" << "chkaskvacuum";
-    QTest::newRow("weak battery") << "weak-battery" << "battery" << "chkaskbrush";
-    QTest::newRow("hot battery") << "hot-battery" << "battery" << "";
-    QTest::newRow("bumper stuck") << "bumper-stuck" << "left bumper" << "chkpromptleftbumper";
-    QTest::newRow("wheel counter") << "wheel-counter" << "left wheel" << "chkaskwheelsup";
-    QTest::newRow("pending error word") << "error-word" << "errors and alerts" << "";
+    QTest::newRow("laser still") << "laser-still"
+                                 << "laser"
+                                 << "chkasklaser";
+    QTest::newRow("laser slow") << "laser-slow"
+                                << "laser"
+                                << "chkasklaser";
+    QTest::newRow("brush stalled") << "brush-stalled"
+                                   << "brush"
+                                   << "chkaskbrush";
+    QTest::newRow("vacuum dead") << "vacuum-dead"
+                                 << "vacuum"
+                                 << "chkaskvacuum";
+    QTest::newRow("weak battery") << "weak-battery"
+                                  << "battery"
+                                  << "chkaskbrush";
+    QTest::newRow("hot battery") << "hot-battery"
+                                 << "battery"
+                                 << "";
+    QTest::newRow("bumper stuck") << "bumper-stuck"
+                                  << "left bumper"
+                                  << "chkpromptleftbumper";
+    QTest::newRow("wheel counter") << "wheel-counter"
+                                   << "left wheel"
+                                   << "chkaskwheelsup";
+    QTest::newRow("pending error word") << "error-word"
+                                        << "errors and alerts"
+                                        << "";
 }
 
 void TestRobotCheck::brokenPartFailsAtItsStep()
@@ -215,16 +235,17 @@ void TestRobotCheck::brokenPartFailsAtItsStep()
             QVERIFY2(l.verdict == Verdict::Fail, qPrintable(describe(lines)));
             ++failures;
         } else {
-            QVERIFY2(l.verdict == Verdict::Pass || l.verdict == Verdict::Skipped, qPrintable(describe(lines)));
+            QVERIFY2(l.verdict == Verdict::Pass || l.verdict == Verdict::Skipped,
+                     qPrintable(describe(lines)));
         }
     }
     QCOMPARE(failures, 1);
-    QVERIFY2(check().summary().endsWith(QStringLiteral("1 failed, %1 skipped: %2")
-                                            .arg(lines.size() - 1 - std::count_if(lines.begin(), lines.end(),
-                                                                                  [](const RobotCheck::Line& l) {
-                                                                                      return l.verdict == Verdict::Pass;
-                                                                                  }))
-                                            .arg(failed)),
+    QVERIFY2(check().summary().endsWith(
+                 QStringLiteral("1 failed, %1 skipped: %2")
+                     .arg(lines.size() - 1 -
+                          std::count_if(lines.begin(), lines.end(),
+                                        [](const RobotCheck::Line& l) { return l.verdict == Verdict::Pass; }))
+                     .arg(failed)),
              qPrintable(check().summary()));
 }
 
@@ -232,8 +253,7 @@ void TestRobotCheck::cancelSwitchesOffWhatTheCheckSwitchedOn_data()
 {
     QTest::addColumn<bool>("vacuumBefore");
     QTest::addColumn<QStringList>("afterCancel");
-    QTest::newRow("nothing ran before") << false
-                                        << QStringList{"SetMotor BrushDisable", "TestMode Off"};
+    QTest::newRow("nothing ran before") << false << QStringList{"SetMotor BrushDisable", "TestMode Off"};
     // The vacuum the user runs keeps running, and with it test mode.
     QTest::newRow("the vacuum ran before") << true << QStringList{"SetMotor BrushDisable"};
 }

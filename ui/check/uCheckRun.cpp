@@ -62,7 +62,8 @@ void TRobotCheck::open()
         m_window = new TfrmRobotCheck(m_windowParent);
         connect(m_window, &TfrmRobotCheck::startClicked, this, Guard::wrap([this] { start(); }));
         connect(m_window, &TfrmRobotCheck::cancelClicked, this, Guard::wrap([this] { cancel(); }));
-        connect(m_window, &TfrmRobotCheck::answered, this, [this](bool yes) { Guard::guarded([&] { answer(yes); }); });
+        connect(m_window, &TfrmRobotCheck::answered, this,
+                [this](bool yes) { Guard::guarded([&] { answer(yes); }); });
         connect(m_window, &TfrmRobotCheck::copyClicked, this, Guard::wrap([this] { copy(); }));
         // The clock's button is the Options page's own.
         ModuleMain->actSetCurrentTime->bind(m_window->btnCheckSetTime);
@@ -87,16 +88,12 @@ void TRobotCheck::start()
 {
     if (m_running || !m_connected())
         return;
-    m_steps = {{"chkpartidentity", &TRobotCheck::stepIdentity},
-               {"chkparterrors", &TRobotCheck::stepErrors},
-               {"chkpartbattery", &TRobotCheck::stepBattery},
-               {"chkpartwear", &TRobotCheck::stepWear},
-               {"chkparttilt", &TRobotCheck::stepTilt},
-               {"chkpartclock", &TRobotCheck::stepClock},
-               {"chkpartlaser", &TRobotCheck::stepLaser},
-               {"chkpartbrush", &TRobotCheck::stepBrush},
-               {"chkpartvacuum", &TRobotCheck::stepVacuum},
-               {"chkpartsidebrush", &TRobotCheck::stepSideBrush}};
+    m_steps = {
+        {"chkpartidentity", &TRobotCheck::stepIdentity}, {"chkparterrors", &TRobotCheck::stepErrors},
+        {"chkpartbattery", &TRobotCheck::stepBattery},   {"chkpartwear", &TRobotCheck::stepWear},
+        {"chkparttilt", &TRobotCheck::stepTilt},         {"chkpartclock", &TRobotCheck::stepClock},
+        {"chkpartlaser", &TRobotCheck::stepLaser},       {"chkpartbrush", &TRobotCheck::stepBrush},
+        {"chkpartvacuum", &TRobotCheck::stepVacuum},     {"chkpartsidebrush", &TRobotCheck::stepSideBrush}};
     static const char* const switchParts[] = {"chkpartleftbumper", "chkpartrightbumper", "chkpartlift",
                                               "chkpartdustbin", "chkpartstart"};
     for (int i = 0; i < int(std::size(kSwitches)); ++i)
@@ -252,8 +249,9 @@ void TRobotCheck::restoreTestMode()
     // The scanner and remote control keep test mode on for themselves; and leaving test mode
     // stops every motor, so a motor the user runs from the Motors page keeps it on too.
     const auto& ui = frmMain->ui;
-    const bool userMotors = ui.chBrush->isChecked() || ui.chVacuum->isChecked() || ui.chSideBrush->isChecked() ||
-                            ui.chLeftWheel->isChecked() || ui.chRightWheel->isChecked();
+    const bool userMotors = ui.chBrush->isChecked() || ui.chVacuum->isChecked() ||
+                            ui.chSideBrush->isChecked() || ui.chLeftWheel->isChecked() ||
+                            ui.chRightWheel->isChecked();
     if (Robot->TestMode && !frmMain->LdsRotationOn && !frmMain->RemoteControlOn && !userMotors) {
         Robot->SetTestMode(false);
         ModuleMain->actTestModeEnabled->setChecked(Robot->TestMode);
@@ -325,8 +323,8 @@ void TRobotCheck::linkLost()
     const QString at = m_stepIndex < m_steps.size() && m_steps[m_stepIndex].partKey
                            ? partName(m_steps[m_stepIndex].partKey)
                            : QString();
-    const bool leftOn = m_testModeSwitched || m_rotationSwitched || m_brushOn || m_vacuumOn || m_sideBrushOn ||
-                        m_wheelOn;
+    const bool leftOn =
+        m_testModeSwitched || m_rotationSwitched || m_brushOn || m_vacuumOn || m_sideBrushOn || m_wheelOn;
     // Nothing can be switched off over a closed link: the robot may still do what the check began.
     m_testModeSwitched = m_rotationSwitched = m_brushOn = m_vacuumOn = m_sideBrushOn = m_wheelOn = false;
     for (int i = m_stepIndex; i < m_steps.size(); ++i) {

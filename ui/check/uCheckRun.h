@@ -99,8 +99,9 @@ private:
     int stepWheel();
     int stepWheelsBack();
     // The brush, vacuum and side brush steps: ask, run for a while, read, switch off.
-    int runMotor(const char* partKey, const char* questionKey, bool alreadyOn, const std::function<void()>& switchOn,
-                  const std::function<RobotCheck::Line(const TMotorReadings&)>& judge);
+    int runMotor(const char* partKey, const char* questionKey, bool alreadyOn,
+                 const std::function<void()>& switchOn,
+                 const std::function<RobotCheck::Line(const TMotorReadings&)>& judge);
 
     std::function<bool()> m_connected;
     QPointer<QWidget> m_windowParent;
