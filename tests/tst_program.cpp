@@ -112,6 +112,8 @@ void TestProgram::actionList_data()
     row("actStopAll", "robot", "Stop all", {"btnStopAll"});
     // The report's, enabled by its own rule (while connected and no report is being collected).
     row("actSaveReport", "gui", "Save report...", {"btnSaveReport"});
+    // The robot check's window opens while connected.
+    row("actCheckRobot", "gui", "Check robot...", {"btnCheckRobot"});
 }
 
 // The list as built from its table: order, category, texts and the controls bound to each action.
@@ -127,7 +129,7 @@ void TestProgram::actionList()
     program.start();
 
     const QList<TAction*>& actions = ModuleMain->ActionList1->actions();
-    QCOMPARE(actions.size(), 20);
+    QCOMPARE(actions.size(), 21);
     TAction* a = actions.at(index);
     QCOMPARE(a->objectName(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(a->category(), category);
@@ -151,10 +153,11 @@ void TestProgram::startSendsNothingAndEnablesOnlyConnect()
     program.start();
     ProgramFixture::idle(100);
 
-    QCOMPARE(ModuleMain->ActionList1->actions().size(), 20);
+    QCOMPARE(ModuleMain->ActionList1->actions().size(), 21);
     QCOMPARE(robotActions().size(), 11);
     QVERIFY(!frmMain->ui.btnStopAll->isEnabled());
     QVERIFY(!frmMain->ui.btnSaveReport->isEnabled());
+    QVERIFY(!frmMain->ui.btnCheckRobot->isEnabled());
     for (TAction* a : robotActions())
         QVERIFY2(!a->enabled(), qPrintable(a->objectName()));
     QVERIFY(ModuleMain->actConnect->enabled());
