@@ -34,8 +34,8 @@ QStringList switchCommands(const QString& prompt)
         const char* release;
     };
     static const Row table[] = {
-        {"chkpromptleftbumper", "SimBumper left 1", "SimBumper left 0"},
-        {"chkpromptrightbumper", "SimBumper right 1", "SimBumper right 0"},
+        {"chkpromptleftbumper", "SimBump LFRONTBIT 1", "SimBump LFRONTBIT 0"},
+        {"chkpromptrightbumper", "SimBump RFRONTBIT 1", "SimBump RFRONTBIT 0"},
         {"chkpromptlift", "SimLift 1", "SimLift 0"},
         {"chkpromptdustbin", "SimDustBin 0", "SimDustBin 1"},
         {"chkpromptstart", "SimButton BTN_START 1", "SimButton BTN_START 0"},

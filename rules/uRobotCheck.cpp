@@ -641,7 +641,8 @@ bool wheelLoadStop(TMotor which, const QList<TMotorReadings>& during)
     return true;
 }
 
-Line wheel(TMotor which, const TMotorReadings& before, const QList<TMotorReadings>& during)
+Line wheel(TMotor which, const TMotorReadings& before, const QList<TMotorReadings>& during,
+           bool stoppedOnLoad)
 {
     const char* part = which == TMotor::LeftWheel ? "chkpartleftwheel" : "chkpartrightwheel";
     const QString range = text("chkwheelrange").arg(kWheelMinMoveMm).arg(kWheelLoadStopPercent);
@@ -657,7 +658,7 @@ Line wheel(TMotor which, const TMotorReadings& before, const QList<TMotorReading
             moved = std::max(moved, std::abs(*pos - *start));
     }
     const QString value = text("chkwheelvalue").arg(rpm).arg(load).arg(moved);
-    if (wheelLoadStop(which, during))
+    if (stoppedOnLoad || wheelLoadStop(which, during))
         return line(part, Verdict::Fail, value, range, text("chkhintwheelload"));
     if (moved < kWheelMinMoveMm)
         return line(part, Verdict::Fail, value, range,

@@ -2,6 +2,7 @@
 
 #include "platform/core/NameValueList.h"
 #include "robot/uMotorsReply.h"
+#include "rules/uDriveRules.h"
 
 #include <QList>
 #include <QString>
@@ -99,14 +100,14 @@ constexpr int kSideBrushHighMa = 300;
 constexpr int kMotorRunMs = 2000;
 constexpr int kMotorSpinUpMs = 1000;
 
-// Wheels, the robot lying wheels up: each turns at this speed for this distance (1.5 s, the
-// safe-driving limit of one travel), is read twice while it turns, and must show RPM, load and a
-// position counter that moved at least kWheelMinMoveMm. A load of kWheelLoadStopPercent or more
-// on two readings in a row stops it at once (the drive guard's wheel-load stop).
+// Wheels, the robot lying wheels up: each turns at this speed for about two seconds through the
+// drive guard (its short travel, renewed, and its wheel-load stop), is read while it turns, and
+// must show RPM, load and a position counter that moved at least kWheelMinMoveMm. A load of
+// DriveRules::kLoadStopPercent or more on two readings in a row stops it at once.
 constexpr int kWheelSpeedMmS = 100;
-constexpr int kWheelTravelMm = 150;
+constexpr int kWheelRunMs = 2000;
 constexpr int kWheelMinMoveMm = 10;
-constexpr int kWheelLoadStopPercent = 60;
+constexpr int kWheelLoadStopPercent = DriveRules::kLoadStopPercent;
 
 // Steps that wait for the user: the switches are read this often, and a step nobody answers
 // within the wait is SKIPPED.
@@ -192,8 +193,10 @@ enum class Ending
 // back); SKIPPED when nobody answered; Skipped with Watching while the change is still awaited.
 Line switchStep(Switch which, const QList<std::optional<bool>>& samples, Ending ending);
 
-// One wheel, wheels up: the readings before it turned and while it turned.
-Line wheel(TMotor which, const TMotorReadings& before, const QList<TMotorReadings>& during);
+// One wheel, wheels up: the readings before it turned and while it turned; stoppedOnLoad when the
+// drive guard stopped it on a wheel load.
+Line wheel(TMotor which, const TMotorReadings& before, const QList<TMotorReadings>& during,
+           bool stoppedOnLoad = false);
 // The wheel-load stop: true when the last two readings of that wheel are at or above the limit.
 bool wheelLoadStop(TMotor which, const QList<TMotorReadings>& during);
 

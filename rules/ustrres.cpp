@@ -564,11 +564,6 @@ void setText(const QString& key, const QString& text)
     }
 }
 
-QString byKey(const char* key)
-{
-    return textOf(key);
-}
-
 void resetToEnglish()
 {
     inForce().clear();

@@ -154,9 +154,6 @@ QString reportwriting();
 QString errorwritereport();
 // Under a write failure: the collected report waits for another place.
 QString reportchooseanother();
-// The text in force for key (without the "ustrres." prefix); for the robot check's many texts,
-// which its rules and window name by key. Null for an unknown key.
-QString byKey(const char* key);
 
 struct Entry
 {
@@ -168,7 +165,8 @@ const Entry* entries(int& count);
 // Sets the text in force for key (without the "ustrres." prefix); unknown keys are ignored.
 void setText(const QString& key, const QString& text);
 void resetToEnglish();
-// The text in force for key, for the families of texts picked by a name ("drivereason...").
+// The text in force for key, for the families of texts picked by a name ("drivereason...", the
+// robot check's "chk..."). Null for an unknown key.
 QString byKey(const char* key);
 
 } // namespace ustrres

@@ -443,7 +443,8 @@ QStringList SimRobot::cmdDigitalSensors(const QString&, const QStringList&)
     // LSIDEBIT, LFRONTBIT, RSIDEBIT, RFRONTBIT, LLDSBIT, RLDSBIT: held by SimBump, the front ones
     // also by a wall ahead.
     const auto bumper = [&](int i) {
-        return bit(m_bumperHeld[size_t(i)] || ((i == 1 || i == 3) && m_bumped) || (i == 1 && m_broken.bumperStuck));
+        return bit(m_bumperHeld[size_t(i)] || ((i == 1 || i == 3) && m_bumped) ||
+                   (i == 1 && m_broken.bumperStuck));
     };
     const QString lifted = bit(m_lifted);
     QStringList out{QStringLiteral("Digital Sensor Name, Value")};

@@ -50,8 +50,8 @@ void openCheck()
 QStringList switchCommands(const QString& prompt)
 {
     const std::pair<const char*, QStringList> table[] = {
-        {"chkpromptleftbumper", {"SimBumper left 1", "SimBumper left 0"}},
-        {"chkpromptrightbumper", {"SimBumper right 1", "SimBumper right 0"}},
+        {"chkpromptleftbumper", {"SimBump LFRONTBIT 1", "SimBump LFRONTBIT 0"}},
+        {"chkpromptrightbumper", {"SimBump RFRONTBIT 1", "SimBump RFRONTBIT 0"}},
         {"chkpromptlift", {"SimLift 1", "SimLift 0"}},
         {"chkpromptdustbin", {"SimDustBin 0", "SimDustBin 1"}},
         {"chkpromptstart", {"SimButton BTN_START 1", "SimButton BTN_START 0"}},
@@ -164,9 +164,10 @@ void TestRobotCheck::healthyRobotPasses()
                                   std::pair{"SetMotor BrushEnable", "SetMotor BrushDisable"}}) {
         QVERIFY2(sent.indexOf(QLatin1String(off)) > sent.indexOf(QLatin1String(on)), on);
     }
-    // Each wheel asked for one short travel, and was stopped.
-    QCOMPARE(sent.count(QStringLiteral("SetMotor LWheelDist 150 RWheelDist 150 Speed 100")), 2);
-    QCOMPARE(sent.count(QStringLiteral("SetMotor LWheelDisable RWheelDisable")), 2);
+    // Each wheel asked for short travels, renewed, and was stopped.
+    QVERIFY(sent.count(QStringLiteral("SetMotor LWheelDist 150 RWheelDist 0 Speed 100")) >= 2);
+    QVERIFY(sent.count(QStringLiteral("SetMotor LWheelDist 0 RWheelDist 150 Speed 100")) >= 2);
+    QVERIFY(sent.count(QStringLiteral("SetMotor LWheelDisable RWheelDisable")) >= 2);
 
     // Copy: the summary, a title and a line per part.
     QTest::mouseClick(check().window()->btnCheckCopy, Qt::LeftButton);

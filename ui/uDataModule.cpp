@@ -10,8 +10,8 @@
 #include "rules/uLanguage.h"
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
-#include "ui/drive/uDriveGuard.h"
 #include "ui/check/uCheckRun.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uFrmMain.h"
 #include "ui/uProgram.h"
 

@@ -6,6 +6,7 @@
 #include "rules/uScanRules.h"
 #include "rules/ustrres.h"
 #include "ui/check/uFrmRobotCheck.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -26,7 +27,6 @@ constexpr int kScanRetryMs = 500;
 constexpr int kScanTries = 10;
 // Readings while a wheel turns.
 constexpr int kWheelReadMs = 500;
-constexpr int kWheelTravelMs = 1000 * kWheelTravelMm / kWheelSpeedMmS;
 
 QString text(const char* key)
 {
@@ -263,7 +263,7 @@ void TRobotCheck::stopWhatRuns()
     // Each flag is cleared before its command, so that a link that fails here is not asked again.
     if (m_wheelOn) {
         m_wheelOn = false;
-        Robot->SetMotorWheelsDisable();
+        ModuleMain->DriveGuard->StopWheels();
     }
     if (m_brushOn) {
         m_brushOn = false;
@@ -552,24 +552,28 @@ int TRobotCheck::stepWheel()
         m_during.clear();
         m_phase = 1;
         return 0;
-    case 1:
-        // One short travel (the safe-driving limit), read while it turns.
+    case 1: {
+        // The drive guard's short travel for this wheel alone, renewed while it turns and stopped
+        // on a wheel load.
+        const int mm = DriveRules::travelMm(kWheelSpeedMmS);
         m_wheelOn = true;
-        if (which == TMotor::LeftWheel)
-            Robot->SetMotorLeftWheelOnly();
-        else
-            Robot->SetMotorRightWheelOnly();
-        Robot->SetMotorWheelsDistance(kWheelTravelMm, kWheelTravelMm, kWheelSpeedMmS);
+        ModuleMain->DriveGuard->RunWheels(which == TMotor::LeftWheel
+                                              ? DriveRules::Travel{mm, 0, kWheelSpeedMmS}
+                                              : DriveRules::Travel{0, mm, kWheelSpeedMmS});
         m_waitClock.start();
         m_phase = 2;
         return kWheelReadMs;
-    default:
+    }
+    default: {
         m_during << Robot->GetMotors();
-        if (!wheelLoadStop(which, m_during) && m_waitClock.elapsed() + kWheelReadMs / 2 < kWheelTravelMs)
+        const bool stoppedOnLoad = !ModuleMain->DriveGuard->WheelsRunning();
+        if (!stoppedOnLoad && !wheelLoadStop(which, m_during) &&
+            m_waitClock.elapsed() + kWheelReadMs / 2 < kWheelRunMs)
             return kWheelReadMs;
         stopWhatRuns();
-        add(wheel(which, m_before, m_during));
+        add(wheel(which, m_before, m_during, stoppedOnLoad));
         return kDone;
+    }
     }
 }
 
