@@ -238,7 +238,7 @@ void TRobotCheck::ensureTestMode()
         return;
     Robot->SetTestMode(true);
     m_testModeSwitched = true;
-    ModuleMain->actTestModeEnabled->setChecked(Robot->TestMode);
+    ModuleMain->actTestModeEnabled->setChecked(bool(Robot->TestMode));
 }
 
 void TRobotCheck::restoreTestMode()
@@ -254,7 +254,7 @@ void TRobotCheck::restoreTestMode()
                             ui.chRightWheel->isChecked();
     if (Robot->TestMode && !frmMain->LdsRotationOn && !frmMain->RemoteControlOn && !userMotors) {
         Robot->SetTestMode(false);
-        ModuleMain->actTestModeEnabled->setChecked(Robot->TestMode);
+        ModuleMain->actTestModeEnabled->setChecked(bool(Robot->TestMode));
     }
 }
 
