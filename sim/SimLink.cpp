@@ -72,8 +72,8 @@ void SimLink::pump()
         m_reply = withFaults(m_robot.reply(line));
         m_sent = 0;
         m_busy = true;
-        if (m_faults.replyDelayMs > 0)
-            m_delayTimer.start(m_faults.replyDelayMs);
+        if (const int delayMs = std::max(m_faults.replyDelayMs, m_robot.replyWaitMs()); delayMs > 0)
+            m_delayTimer.start(delayMs);
         else
             startSending();
     }

@@ -1,5 +1,6 @@
 #include "SimRobot.h"
 
+#include "SimReplay.h"
 #include "SimReplies.h"
 
 #include <QDateTime>
@@ -107,6 +108,12 @@ SimRobot::SimRobot(double batteryVolts) : m_rng(20161028u), m_pose(SimRoom::dock
 
 QByteArray SimRobot::reply(const QByteArray& line)
 {
+    if (m_replay) {
+        int ms = 0;
+        QByteArray out = m_replay->reply(line, &ms);
+        m_replyWaitMs = m_replayTiming ? ms : 0;
+        return out;
+    }
     QByteArray out = line;
     out += "\r\n";
     for (const QString& l : run(QString::fromLatin1(line))) {

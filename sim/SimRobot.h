@@ -14,6 +14,8 @@
 // The simulated robot: its command table and all of its state (test mode, laser scanner, motors,
 // battery, clock, schedule). Every endpoint talks to the same robot. Time-dependent state (wheels
 // turning, battery draining or charging, the clock) is brought up to date lazily, on each command.
+class SimReplay;
+
 class SimRobot
 {
 public:
@@ -33,6 +35,15 @@ public:
     void refuse(const QString& command) { m_refused << command.toLower(); }
     // Parts broken from the start (a weak battery starts at its voltage).
     void setBroken(const SimBreakage& broken);
+    // Answer every command from a session recording instead (not owned; null: the robot's own
+    // answers). With timing, each reply waits as long as the recorded one took.
+    void replayFrom(SimReplay* replay, bool timing)
+    {
+        m_replay = replay;
+        m_replayTiming = timing;
+    }
+    // How long the last reply should wait before its first byte, beyond the fault switches.
+    int replyWaitMs() const { return m_replyWaitMs; }
 
     // Where the robot is now, brought up to date: milliseconds since start, position and heading
     // on the floor, and how far each wheel has turned (mm, signed), for the track log.
@@ -59,6 +70,9 @@ private:
     QStringList run(const QString& line);
     bool refused(const char* name) const { return m_refused.contains(QString::fromLatin1(name).toLower()); }
     QStringList m_refused;
+    SimReplay* m_replay = nullptr;
+    bool m_replayTiming = false;
+    int m_replyWaitMs = 0;
 
     // Parameters "Keyword [value] ...": keywords match ignoring case; values are decimal integers.
     struct Option

@@ -3,6 +3,7 @@
 #include "SimBreakage.h"
 #include "SimLink.h"
 #include "SimPtyLink.h"
+#include "SimReplay.h"
 #include "SimRobot.h"
 #include "SimRoom.h"
 #include "SimTcpLink.h"
@@ -125,6 +126,13 @@ int main(int argc, char* argv[])
          QStringLiteral(
              "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),
          QStringLiteral("n")},
+        {QStringLiteral("replay"),
+         QStringLiteral("Answer from the session recording <file> instead: each command with the recorded reply "
+                        "of the same command, in recorded order, the last one again when they run out; a "
+                        "setting never recorded with its echo alone, anything else with \"Unknown Cmd\"."),
+         QStringLiteral("file")},
+        {QStringLiteral("replay-timing"),
+         QStringLiteral("With --replay: wait before each reply as long as the recorded one took.")},
     });
     parser.process(app);
 
@@ -204,6 +212,15 @@ int main(int argc, char* argv[])
                            .arg(SimBreakage::names().join(QStringLiteral(", "))));
     }
     robot.setBroken(broken);
+    SimReplay replay;
+    if (parser.isSet(QStringLiteral("replay"))) {
+        QString replayError;
+        if (!replay.load(parser.value(QStringLiteral("replay")), &replayError))
+            usageError(replayError);
+        robot.replayFrom(&replay, parser.isSet(QStringLiteral("replay-timing")));
+    } else if (parser.isSet(QStringLiteral("replay-timing"))) {
+        usageError(QStringLiteral("--replay-timing needs --replay FILE"));
+    }
     QList<SimLink*> links;
     std::unique_ptr<SimPtyLink> pty;
     std::unique_ptr<SimTcpLink> tcp;
