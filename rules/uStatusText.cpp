@@ -2,6 +2,8 @@
 
 #include "rules/ustrres.h"
 
+#include <QFileInfo>
+
 namespace StatusText {
 
 QString linkText(bool connected, const QString& endpoint, const QTime& lostAt)
@@ -35,6 +37,20 @@ QString lastReplyText(qint64 ms)
         return QString();
     // Tenths, rounded; always with a point, as the robot's own numbers are written.
     return ustrres::statuslastreply().arg(QString::number(double(ms) / 1000.0, 'f', 1));
+}
+
+QString recordingText(qint64 exchanges, qint64 bytes)
+{
+    // Decimal units with a point, as the bar's other figures.
+    const QString size = bytes < 1000 * 1000 ? QStringLiteral("%1 KB").arg((bytes + 999) / 1000)
+                                             : QStringLiteral("%1 MB").arg(double(bytes) / 1e6, 0, 'f', 1);
+    return ustrres::recordingstatus().arg(exchanges).arg(size);
+}
+
+QString replayText(const QString& path, const QDateTime& recordedAt)
+{
+    return ustrres::replaystatus().arg(QFileInfo(path).fileName(),
+                                       recordedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 } // namespace StatusText

@@ -3,6 +3,7 @@
 #include "robot/uNeatoRobot.h"
 
 #include <QString>
+#include <QDateTime>
 #include <QTime>
 
 // The texts of the main window's status bar, from what the program knows; kept free of widgets.
@@ -19,5 +20,9 @@ QString testModeText(TTestMode testMode);
 QString scannerText(bool rotationOn, bool polledOutOfTestMode, bool known = true);
 // "last reply 0.4 s ago" (tenths of a second); empty before the first reply (ms < 0).
 QString lastReplyText(qint64 ms);
+// "recording: 120 exchanges, 1.4 MB" while a session is recorded (sizes in KB below a megabyte).
+QString recordingText(qint64 exchanges, qint64 bytes);
+// "replay of session.jsonl, recorded 2026-12-31 16:40" (the file's name, its start in local time).
+QString replayText(const QString& path, const QDateTime& recordedAt);
 
 } // namespace StatusText

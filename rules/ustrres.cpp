@@ -321,6 +321,14 @@ const Entry kEntries[] = {
     {"chkaskwheelsback", "put the robot back on its wheels"},
     {"chkreporttitle", "Robot check"},
     {"chkreporttaken", "Checked on %1: %2"},
+    {"recordingstatus", "recording: %1 exchanges, %2"},
+    {"replaystatus", "replay of %1, recorded %2"},
+    {"errorstartrecording", "Cannot record to \"%1\": %2"},
+    {"recordingwritefailed", "The recording stopped: writing \"%1\" failed (%2). It holds everything up to the last reply."},
+    {"recordingfull", "The recording stopped at %2 MB: \"%1\" holds everything up to then."},
+    {"errornotrecording", "\"%1\" is not a session recording: %2"},
+    {"errornosimulator", "The replay needs the robot simulator (quorvel-robot-sim), found neither beside the program nor on the PATH."},
+    {"errorstartreplay", "The simulator could not replay \"%1\": %2"},
 };
 
 QHash<QString, QString>& inForce()
@@ -841,6 +849,39 @@ QString errorwritereport()
 QString reportchooseanother()
 {
     return textOf("reportchooseanother");
+}
+
+QString recordingstatus()
+{
+    return textOf("recordingstatus");
+}
+QString replaystatus()
+{
+    return textOf("replaystatus");
+}
+QString errorstartrecording()
+{
+    return textOf("errorstartrecording");
+}
+QString recordingwritefailed()
+{
+    return textOf("recordingwritefailed");
+}
+QString recordingfull()
+{
+    return textOf("recordingfull");
+}
+QString errornotrecording()
+{
+    return textOf("errornotrecording");
+}
+QString errornosimulator()
+{
+    return textOf("errornosimulator");
+}
+QString errorstartreplay()
+{
+    return textOf("errorstartreplay");
 }
 
 } // namespace ustrres

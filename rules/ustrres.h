@@ -154,6 +154,16 @@ QString reportwriting();
 QString errorwritereport();
 // Under a write failure: the collected report waits for another place.
 QString reportchooseanother();
+// Recording a session and opening one: the status bar ("%1" exchanges, "%2" size; "%1" the file,
+// "%2" when it was recorded), the failures ("%1" the file, "%2" the reason; "%2" the size limit).
+QString recordingstatus();
+QString replaystatus();
+QString errorstartrecording();
+QString recordingwritefailed();
+QString recordingfull();
+QString errornotrecording();
+QString errornosimulator();
+QString errorstartreplay();
 
 struct Entry
 {

@@ -7,12 +7,14 @@
 #include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
+#include "robot/uSessionRecorder.h"
 #include "rules/uLanguage.h"
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
 #include "ui/check/uCheckRun.h"
 #include "ui/drive/uDriveGuard.h"
 #include "ui/uFrmMain.h"
+#include "ui/recording/uReplaySimulator.h"
 #include "ui/uProgram.h"
 
 #include <QAbstractButton>
@@ -82,6 +84,12 @@ const ActionRow kActions[] = {
      &M::actSaveReportUpdate, "btnSaveReport"},
     {&M::actCheckRobot, "actCheckRobot", "gui", "Check robot...", "", false, &M::actCheckRobotExecute,
      &M::actCheckRobotUpdate, "btnCheckRobot"},
+    {&M::actRecordSession, "actRecordSession", "gui", "Record session...", "", false,
+     &M::actRecordSessionExecute, nullptr, "btnRecordSession"},
+    {&M::actStopRecording, "actStopRecording", "gui", "Stop recording", "", false, &M::actStopRecordingExecute,
+     &M::actStopRecordingUpdate, "btnStopRecording"},
+    {&M::actOpenRecording, "actOpenRecording", "gui", "Open recording...", "", false,
+     &M::actOpenRecordingExecute, nullptr, "btnOpenRecording"},
 };
 
 } // namespace
@@ -174,6 +182,9 @@ TModuleMain::TModuleMain(TProgram& program, QObject* parent) : QObject(parent), 
 
 TModuleMain::~TModuleMain()
 {
+    // The recorder outlives the controller: it must not call back into it.
+    if (RobotConnect && RobotConnect->Recorder)
+        RobotConnect->Recorder->OnEnded = nullptr;
     delete PopupMenu1;
     delete PopupMenuScan;
 }
@@ -221,6 +232,7 @@ void TModuleMain::actInitProgramExecute()
 {
     m_program.CreateRobot();
     AddReads();
+    WatchRecorder();
     // Language start-up: the box lists the language files, LC_CTYPE (or the command line, or
     // LANG) chooses the translation, and the caption shows the version.
     frmMain->FillLanguageBox();

@@ -22,6 +22,7 @@ class QMenu;
 class TDriveGuard;
 class TProgram;
 class TRobotCheck;
+class TReplaySimulator;
 class QAction;
 class QTimer;
 
@@ -72,6 +73,10 @@ public:
     TAction* actStopAll = nullptr;
     TAction* actSaveReport = nullptr;
     TAction* actCheckRobot = nullptr;
+    // The Options page's session recording and the replay of one.
+    TAction* actRecordSession = nullptr;
+    TAction* actStopRecording = nullptr;
+    TAction* actOpenRecording = nullptr;
 
     QTimer* TimerRunCmd = nullptr;
     QTimer* TimerGetTime = nullptr;
@@ -111,6 +116,9 @@ public:
     void actTestModeEnabledExecute();
     // The test-mode boxes from Robot->TestMode: checked, clear, or partially checked (not known).
     void ShowTestMode();
+    // What follows every open of the link: the version, the battery, the schedule, the scan
+    // left ticked.
+    void ShowConnected();
     // The link is open.
     bool Connected() const;
     // The serial devices present, for the port box; needs no link (the window asks before the
@@ -228,6 +236,21 @@ public:
     void actCheckRobotUpdate(TAction* sender);
     TRobotCheck& CheckRun();
 
+    // uDataModuleRecording.cpp (Options page): recording a session to a file, and opening a
+    // recording, which the simulator replays on a pseudo-terminal of its own.
+    void actRecordSessionExecute();
+    void actStopRecordingExecute();
+    void actStopRecordingUpdate(TAction* sender);
+    void actOpenRecordingExecute();
+    // The recording tells the window when it ends by itself (a failed write, its size limit).
+    void WatchRecorder();
+    // The replay's simulator stops; the link to it is closed first.
+    void EndReplay();
+    // The replay holds the link now.
+    bool Replaying() const;
+    // The status bar's recording and replay field; empty when neither runs.
+    QString RecordingStatus() const;
+
 signals:
     // After each refresh has been merged into the grid: the refresh's own lines "Name=Value"
     // (headers included, "OFF: " marking applied), for anything that follows values over time.
@@ -244,6 +267,7 @@ private:
     void FinishReport();
     std::unique_ptr<ReportRun, ReportRunDeleter> m_report;
     std::unique_ptr<TRobotCheck> m_check;
+    std::unique_ptr<TReplaySimulator> m_replay;
 
     TProgram& m_program;
     // The link's numbers of the periodic reads.

@@ -18,6 +18,7 @@ void TModuleMain::actConnectExecute()
 {
     if (RobotConnect->Connected)
         return;
+    EndReplay();
     auto& ui = frmMain->ui;
     const QString text = ui.textComPortN->currentText();
     // The options as the dialog's last OK left them, for this connection.
@@ -62,6 +63,12 @@ void TModuleMain::actConnectExecute()
         }
     }
 
+    ShowConnected();
+}
+
+void TModuleMain::ShowConnected()
+{
+    auto& ui = frmMain->ui;
     RobotConnect->Connected = true;
     ForgetPreviousRobot();
 
@@ -122,6 +129,7 @@ void TModuleMain::actDisconnectExecute()
     DriveGuard->Leave();
     Robot->SetTestMode(false);
     RobotConnect->Disconnect();
+    EndReplay();
 }
 
 void TModuleMain::actTestModeEnabledExecute()

@@ -23,6 +23,7 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
         StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
         StatusText::testModeText(testMode),
         StatusText::scannerText(frmMain->LdsRotationOn, emptyScans, !lost), emptyScans);
+    frmMain->ShowRecordingStatus(RecordingStatus());
     if (withReplyAge)
         UpdateReadsNotice();
     if (withReplyAge)

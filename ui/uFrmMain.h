@@ -169,6 +169,9 @@ public:
     QString StatusNotice() const;
     // A notice in the warning colour (a stop or a refusal of driving), until the next notice.
     void ShowStatusWarning(const QString& text);
+    // The session recording's figures and the replay's file, in a field of their own; empty
+    // hides it.
+    void ShowRecordingStatus(const QString& text);
 
     // uLanguages.cpp: languages and the version in the caption.
     // The names of the language files in the language folder become cbLanguage's items.
@@ -216,6 +219,7 @@ private:
     QLabel* m_statusTestMode = nullptr;
     QLabel* m_statusScanner = nullptr;
     QLabel* m_statusReply = nullptr;
+    QLabel* m_statusRecording = nullptr;
     QLabel* m_statusNotice = nullptr;
     QTimer m_noticeTimer;
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/Guard.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
+#include "robot/uSessionRecorder.h"
 #include "rules/uRobotIcon.h"
 #include "rules/ustrres.h"
 #include "ui/uDataModule.h"
@@ -61,11 +62,13 @@ TProgram::TProgram()
 
 void TProgram::CreateRobot()
 {
+    m_recorder = std::make_unique<TSessionRecorder>();
     m_robot = std::make_unique<TRobotNeato>();
     Robot = m_robot.get();
     m_link = std::make_unique<TRobotConnect>();
     RobotConnect = m_link.get();
     RobotConnect->RobotRef = Robot;
+    RobotConnect->Recorder = m_recorder.get();
     RobotConnect->Init();
     RobotConnect->Connected = false;
 }
@@ -81,6 +84,7 @@ TProgram::~TProgram()
     RobotConnect = nullptr;
     m_robot.reset();
     Robot = nullptr;
+    m_recorder.reset();
     m_options.reset();
     frmConnectionOptions = nullptr;
     Dialogs::setDialogParent(nullptr);

@@ -7,6 +7,7 @@ class TfrmConnectionOptions;
 class TModuleMain;
 class TRobotNeato;
 class TRobotConnect;
+class TSessionRecorder;
 
 // The program's long-lived objects, owned by one object that creates them in their start-up order
 // and destroys them in reverse. The globals frmMain, frmConnectionOptions, ModuleMain, Robot and
@@ -27,12 +28,15 @@ public:
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
 
-    // The robot model and the link to it, with the link's transports; run once, by actInitProgram.
+    // The robot model and the link to it, with the link's transports and the session recorder
+    // the link writes to (RobotConnect->Recorder); run once, by actInitProgram.
     void CreateRobot();
 
 private:
     std::unique_ptr<TfrmMain> m_window;
     std::unique_ptr<TfrmConnectionOptions> m_options;
+    // Before the link, which writes to it, and destroyed after it.
+    std::unique_ptr<TSessionRecorder> m_recorder;
     std::unique_ptr<TRobotNeato> m_robot;
     std::unique_ptr<TRobotConnect> m_link;
     std::unique_ptr<TModuleMain> m_controller;

@@ -115,6 +115,33 @@ bool saveFile(const QString& filter, const QString& initialDir, QString& fileNam
     return true;
 }
 
+bool openFile(const QString& filter, const QString& initialDir, QString& fileName)
+{
+    if (hasResponder()) {
+        Request request;
+        request.kind = Kind::OpenFile;
+        request.filter = filter;
+        request.initialDir = initialDir;
+        request.fileName = fileName;
+        const Reply reply = respond(request);
+        if (reply.answer != Answer::Ok || reply.fileName.isEmpty())
+            return false;
+        fileName = reply.fileName;
+        return true;
+    }
+    const QString dir = initialDir.isEmpty() ? QString() : QDir(initialDir).absolutePath();
+    QPointer<QFileDialog> dialog = new QFileDialog(dialogParent(), QString(), dir, qtFilterOf(filter));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
+    const QString chosen = accepted ? dialog->selectedFiles().constFirst() : QString();
+    delete dialog.data();
+    if (!accepted || chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
 QString qtFilterOf(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));

@@ -13,7 +13,8 @@ enum class Kind
     Message,
     Error,
     YesCancel,
-    SaveFile
+    SaveFile,
+    OpenFile
 };
 enum class Answer
 {
@@ -28,7 +29,7 @@ struct Request
     QString text;                 // message text, or the save dialog's title
     QString filter;               // save dialog: "TXT|*.txt|ALL|*.*" style filter
     QString initialDir;           // save dialog
-    QString fileName;             // save dialog: proposed name
+    QString fileName;             // save and open dialogs: proposed name
     bool confirmOverwrite = true; // save dialog: ask before an existing file is chosen
 };
 
@@ -55,6 +56,8 @@ bool askYesCancel(const QString& text);
 // without the question whether to replace it (for files that are appended to).
 bool saveFile(const QString& filter, const QString& initialDir, QString& fileName,
               bool confirmOverwrite = true);
+// The open dialog for an existing file, with the same filter; true when one was chosen.
+bool openFile(const QString& filter, const QString& initialDir, QString& fileName);
 // "TXT|*.txt|ALL|*.*" as a Qt name filter: "TXT (*.txt);;ALL (*.*)".
 QString qtFilterOf(const QString& filter);
 

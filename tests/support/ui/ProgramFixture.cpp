@@ -37,6 +37,10 @@ ProgramFixture::ProgramFixture(const QString& iniText)
             reply.fileName = saveFileNames.isEmpty() ? saveFileName : saveFileNames.takeFirst();
             reply.answer = reply.fileName.isEmpty() ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
             break;
+        case Dialogs::Kind::OpenFile:
+            reply.answer = openFileName.isEmpty() ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
+            reply.fileName = openFileName;
+            break;
         }
         return reply;
     });

@@ -11,7 +11,8 @@
 
 // Starts the whole program (main window, options dialog, controller) the way main() does,
 // in a fresh temporary working folder, with every dialog answered by the test.
-// Messages shown are recorded; questions get `yes`; the save dialog gets `saveFileName`.
+// Messages shown are recorded; questions get `yes`; the save dialog gets `saveFileName`, the open
+// dialog `openFileName`.
 class ProgramFixture
 {
 public:
@@ -42,6 +43,7 @@ public:
     QString saveFileName;                 // empty: the save dialog is cancelled
     QStringList saveFileNames;            // answered first, one per dialog, before saveFileName
     QList<Dialogs::Request> saveRequests; // the save dialogs asked for, in order
+    QString openFileName;                 // empty: the open dialog is cancelled
 
 private:
     QTemporaryDir m_dir;
