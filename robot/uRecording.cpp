@@ -15,9 +15,12 @@ struct KindName
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {Entry::Kind::Header, "recording"}, {Entry::Kind::Connect, "connect"},
-    {Entry::Kind::Exchange, "exchange"}, {Entry::Kind::Robot, "robot"},
-    {Entry::Kind::Disconnect, "disconnect"}, {Entry::Kind::Lost, "lost"},
+    {Entry::Kind::Header, "recording"},
+    {Entry::Kind::Connect, "connect"},
+    {Entry::Kind::Exchange, "exchange"},
+    {Entry::Kind::Robot, "robot"},
+    {Entry::Kind::Disconnect, "disconnect"},
+    {Entry::Kind::Lost, "lost"},
     {Entry::Kind::Stop, "stop"},
 };
 
@@ -143,10 +146,10 @@ bool robotOf(const QByteArray& versionReply, Entry* robot)
         if (name == "ModelID" && fields.size() >= 3) {
             robot->model = QString::fromLatin1(fields.at(2).trimmed());
         } else if (name == "Software" && fields.size() >= 4) {
-            robot->software =
-                QStringLiteral("%1.%2.%3")
-                    .arg(QString::fromLatin1(fields.at(1).trimmed()), QString::fromLatin1(fields.at(2).trimmed()),
-                         QString::fromLatin1(fields.at(3).trimmed()));
+            robot->software = QStringLiteral("%1.%2.%3")
+                                  .arg(QString::fromLatin1(fields.at(1).trimmed()),
+                                       QString::fromLatin1(fields.at(2).trimmed()),
+                                       QString::fromLatin1(fields.at(3).trimmed()));
         } else if (name == "Serial Number") {
             QStringList parts;
             for (qsizetype i = 1; i < fields.size(); ++i) {

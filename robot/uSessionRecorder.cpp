@@ -42,7 +42,8 @@ bool TSessionRecorder::start(const QString& path, const QString& programVersion,
         return false;
     }
     // Private from the first byte: it holds what the robot said and where it was reached.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd < 0) {
         *error = systemError(errno);
         return false;
@@ -133,7 +134,8 @@ void TSessionRecorder::exchange(const QDateTime& startedAt, const QString& comma
     entry.ms = ms;
     write(entry);
     Recording::Entry robot;
-    if (Text::equalsAsciiCaseless(command, QStringLiteral("GetVersion")) && Recording::robotOf(reply, &robot)) {
+    if (Text::equalsAsciiCaseless(command, QStringLiteral("GetVersion")) &&
+        Recording::robotOf(reply, &robot)) {
         robot.at = entry.at;
         write(robot);
     }

@@ -2,8 +2,8 @@
 
 #include "robot/uNeatoRobot.h"
 
-#include <QString>
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 
 // The texts of the main window's status bar, from what the program knows; kept free of widgets.

@@ -324,10 +324,12 @@ const Entry kEntries[] = {
     {"recordingstatus", "recording: %1 exchanges, %2"},
     {"replaystatus", "replay of %1, recorded %2"},
     {"errorstartrecording", "Cannot record to \"%1\": %2"},
-    {"recordingwritefailed", "The recording stopped: writing \"%1\" failed (%2). It holds everything up to the last reply."},
+    {"recordingwritefailed",
+     "The recording stopped: writing \"%1\" failed (%2). It holds everything up to the last reply."},
     {"recordingfull", "The recording stopped at %2 MB: \"%1\" holds everything up to then."},
     {"errornotrecording", "\"%1\" is not a session recording: %2"},
-    {"errornosimulator", "The replay needs the robot simulator (quorvel-robot-sim), found neither beside the program nor on the PATH."},
+    {"errornosimulator", "The replay needs the robot simulator (quorvel-robot-sim), found neither beside the "
+                         "program nor on the PATH."},
     {"errorstartreplay", "The simulator could not replay \"%1\": %2"},
 };
 

@@ -25,6 +25,8 @@ SimLink::SimLink(SimRobot& robot, const SimFaults& faults, SimCommandLog* log, Q
     : QObject(parent), m_robot(robot), m_faults(faults), m_log(log)
 {
     m_delayTimer.setSingleShot(true);
+    // A recorded reply time is kept to the millisecond, not within a coarse timer's 5 %.
+    m_delayTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_delayTimer, &QTimer::timeout, this, &SimLink::startSending);
     m_paceTimer.setTimerType(Qt::PreciseTimer);
     m_paceTimer.setInterval(5);

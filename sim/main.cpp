@@ -127,9 +127,10 @@ int main(int argc, char* argv[])
              "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),
          QStringLiteral("n")},
         {QStringLiteral("replay"),
-         QStringLiteral("Answer from the session recording <file> instead: each command with the recorded reply "
-                        "of the same command, in recorded order, the last one again when they run out; a "
-                        "setting never recorded with its echo alone, anything else with \"Unknown Cmd\"."),
+         QStringLiteral(
+             "Answer from the session recording <file> instead: each command with the recorded reply "
+             "of the same command, in recorded order, the last one again when they run out; a "
+             "setting never recorded with its echo alone, anything else with \"Unknown Cmd\"."),
          QStringLiteral("file")},
         {QStringLiteral("replay-timing"),
          QStringLiteral("With --replay: wait before each reply as long as the recorded one took.")},

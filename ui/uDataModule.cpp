@@ -13,8 +13,8 @@
 #include "rules/ustrres.h"
 #include "ui/check/uCheckRun.h"
 #include "ui/drive/uDriveGuard.h"
-#include "ui/uFrmMain.h"
 #include "ui/recording/uReplaySimulator.h"
+#include "ui/uFrmMain.h"
 #include "ui/uProgram.h"
 
 #include <QAbstractButton>
@@ -86,8 +86,8 @@ const ActionRow kActions[] = {
      &M::actCheckRobotUpdate, "btnCheckRobot"},
     {&M::actRecordSession, "actRecordSession", "gui", "Record session...", "", false,
      &M::actRecordSessionExecute, nullptr, "btnRecordSession"},
-    {&M::actStopRecording, "actStopRecording", "gui", "Stop recording", "", false, &M::actStopRecordingExecute,
-     &M::actStopRecordingUpdate, "btnStopRecording"},
+    {&M::actStopRecording, "actStopRecording", "gui", "Stop recording", "", false,
+     &M::actStopRecordingExecute, &M::actStopRecordingUpdate, "btnStopRecording"},
     {&M::actOpenRecording, "actOpenRecording", "gui", "Open recording...", "", false,
      &M::actOpenRecordingExecute, nullptr, "btnOpenRecording"},
 };

@@ -95,8 +95,8 @@ void TfrmMain::fitStatusFields()
     if (showAge && !m_statusNotice->text().isEmpty()) {
         int needed = 0;
         int fields = 0;
-        for (QLabel* label : {m_statusLink, m_statusTestMode, m_statusScanner, m_statusReply, m_statusRecording,
-                              m_statusNotice}) {
+        for (QLabel* label : {m_statusLink, m_statusTestMode, m_statusScanner, m_statusReply,
+                              m_statusRecording, m_statusNotice}) {
             if (label->text().isEmpty())
                 continue;
             needed += label->sizeHint().width();
@@ -135,19 +135,18 @@ void TfrmMain::ShowStatusNotice(const QString& text, int ms)
         m_noticeTimer.stop();
 }
 
-<<<<<<< HEAD
 void TfrmMain::ShowStatusWarning(const QString& text)
 {
     ShowStatusNotice(text);
     m_statusNotice->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-=======
+}
+
 void TfrmMain::ShowRecordingStatus(const QString& text)
 {
     if (m_statusRecording->text() == text)
         return;
     showField(m_statusRecording, text);
     fitStatusFields();
->>>>>>> a66de30 (Record session, Stop recording and Open recording on the Options page; the status bar shows the recording and the replay)
 }
 
 QString TfrmMain::StatusNotice() const

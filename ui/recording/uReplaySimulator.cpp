@@ -49,8 +49,9 @@ QString TReplaySimulator::executable()
     // The build folder keeps it in sim/ beside app/ and tests/; the package in bin/ above the
     // program's own folder.
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {here.filePath(kSimulator), here.filePath(QStringLiteral("../sim/") + kSimulator),
-                                     here.filePath(QStringLiteral("../../bin/") + kSimulator)}) {
+    for (const QString& candidate :
+         {here.filePath(kSimulator), here.filePath(QStringLiteral("../sim/") + kSimulator),
+          here.filePath(QStringLiteral("../../bin/") + kSimulator)}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())
             return info.canonicalFilePath();
@@ -69,7 +70,8 @@ bool TReplaySimulator::start(const QString& path, QString* error)
         *error = QString();
         return false;
     }
-    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("quorvel-replay-XXXXXX")));
+    auto dir =
+        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("quorvel-replay-XXXXXX")));
     if (!dir->isValid()) {
         *error = dir->errorString();
         return false;
@@ -77,7 +79,8 @@ bool TReplaySimulator::start(const QString& path, QString* error)
     const QString device = dir->filePath(QStringLiteral("ttyReplay"));
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
-    process->setArguments({QStringLiteral("--replay"), QFileInfo(path).absoluteFilePath(), QStringLiteral("--pty"), device});
+    process->setArguments(
+        {QStringLiteral("--replay"), QFileInfo(path).absoluteFilePath(), QStringLiteral("--pty"), device});
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start();
     if (!process->waitForStarted(kStartTimeoutMs)) {
