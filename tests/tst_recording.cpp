@@ -167,7 +167,7 @@ void TestRecording::fixtureReadAndWritten()
     const Recording::Contents contents = Recording::read(data);
     QVERIFY2(contents.error.isEmpty(), qPrintable(contents.error));
     QVERIFY(contents.truncated);
-    const QList<Kind> kinds{Kind::Header,   Kind::Connect,  Kind::Exchange, Kind::Robot,   Kind::Exchange,
+    const QList<Kind> kinds{Kind::Header,   Kind::Connect,  Kind::Exchange, Kind::Robot,    Kind::Exchange,
                             Kind::Exchange, Kind::Exchange, Kind::Exchange, Kind::Exchange, Kind::Exchange,
                             Kind::Exchange, Kind::Lost,     Kind::Connect,  Kind::Exchange, Kind::Disconnect};
     QCOMPARE(kindsOf(contents.entries), kinds);
@@ -186,9 +186,9 @@ void TestRecording::fixtureReadAndWritten()
 
 void TestRecording::cutShort_data()
 {
-    QTest::addColumn<int>("line");     // the file ends inside this line (0: the first)
-    QTest::addColumn<int>("kept");     // of its bytes (LF included)
-    QTest::addColumn<int>("entries");  // read
+    QTest::addColumn<int>("line");    // the file ends inside this line (0: the first)
+    QTest::addColumn<int>("kept");    // of its bytes (LF included)
+    QTest::addColumn<int>("entries"); // read
     QTest::addColumn<bool>("truncated");
     const QList<QByteArray> lines = readFile(fixturePath()).split('\n');
     const int getErr = 8;
@@ -232,10 +232,12 @@ void TestRecording::notRead_data()
     QTest::newRow("no first line") << line << "line 1: not a recording's first line";
     QTest::newRow("a text file") << QByteArray("GetVersion\r\nComponent,Major\r\n") << "line 1: ";
     QTest::newRow("a damaged line inside") << first + "{\"type\":\"exch\n" + line << "line 2: ";
-    QTest::newRow("an array") << first + "[1,2]\n" << "line 2: not an object";
-    QTest::newRow("no type") << first + "{\"at\":\"x\"}\n" << "line 2: no type";
-    QTest::newRow("a reply beyond Latin-1")
-        << first + "{\"type\":\"exchange\",\"reply\":\"\\u0100\"}\n" << "line 2: a reply character beyond U+00FF";
+    QTest::newRow("an array") << first + "[1,2]\n"
+                              << "line 2: not an object";
+    QTest::newRow("no type") << first + "{\"at\":\"x\"}\n"
+                             << "line 2: no type";
+    QTest::newRow("a reply beyond Latin-1") << first + "{\"type\":\"exchange\",\"reply\":\"\\u0100\"}\n"
+                                            << "line 2: a reply character beyond U+00FF";
 }
 
 void TestRecording::notRead()
@@ -266,11 +268,12 @@ void TestRecording::target()
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("target"));
     if (what == QLatin1String("file") || what == QLatin1String("link")) {
-        writeFile(dir.filePath(QStringLiteral("file")), "old contents, longer than the recording's first line "
-                                                        "so that a file not cut would show it\n");
-        QFile::setPermissions(dir.filePath(QStringLiteral("file")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                        QFileDevice::ReadOther |
-                                                                        QFileDevice::ReadGroup);
+        writeFile(dir.filePath(QStringLiteral("file")),
+                  "old contents, longer than the recording's first line "
+                  "so that a file not cut would show it\n");
+        QFile::setPermissions(dir.filePath(QStringLiteral("file")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                  QFileDevice::ReadGroup);
         if (what == QLatin1String("link"))
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("file")), path));
         else
@@ -364,7 +367,8 @@ void TestRecording::failedWriteEndsIt()
 void TestRecording::linkRecordsBytesAsReceived()
 {
     const QByteArray withoutCtrlZ = everyByte().remove(0x1A, 1);
-    const QByteArrayList answers{"GetErr\r\n" + withoutCtrlZ + "\x1a", QByteArray("GetTime\r\nno line end\x1a")};
+    const QByteArrayList answers{"GetErr\r\n" + withoutCtrlZ + "\x1a",
+                                 QByteArray("GetTime\r\nno line end\x1a")};
     PtyPeer peer(answers);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bytes.jsonl"));
@@ -414,8 +418,8 @@ void TestRecording::linkEvents()
     recorder.stop();
 
     const QList<Entry> entries = Recording::read(readFile(path)).entries;
-    QCOMPARE(kindsOf(entries), (QList<Kind>{Kind::Header, Kind::Connect, Kind::Exchange, Kind::Robot, Kind::Exchange,
-                                            Kind::Exchange, Kind::Lost, Kind::Stop}));
+    QCOMPARE(kindsOf(entries), (QList<Kind>{Kind::Header, Kind::Connect, Kind::Exchange, Kind::Robot,
+                                            Kind::Exchange, Kind::Exchange, Kind::Lost, Kind::Stop}));
     QCOMPARE(entries.at(1).address, QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort()));
     QCOMPARE(entries.at(3).model, QStringLiteral("XV28"));
     QVERIFY(entries.at(4).reply.endsWith('\x1a'));

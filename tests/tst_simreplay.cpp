@@ -81,7 +81,8 @@ void TestSimReplay::answersFromTheRecording()
     QCOMPARE(ask(socket, "TestMode Off"), QByteArray("TestMode Off\r\n\x1a"));
     QCOMPARE(ask(socket, "SetMotor LWheelDist 250 RWheelDist 250 Speed 100"),
              QByteArray("SetMotor LWheelDist 250 RWheelDist 250 Speed 100\r\n\x1a"));
-    QCOMPARE(ask(socket, "SetTime Day 3 Hour 10 Min 0 Sec 0"), QByteArray("SetTime Day 3 Hour 10 Min 0 Sec 0\r\n\x1a"));
+    QCOMPARE(ask(socket, "SetTime Day 3 Hour 10 Min 0 Sec 0"),
+             QByteArray("SetTime Day 3 Hour 10 Min 0 Sec 0\r\n\x1a"));
     // Anything else never recorded, and the cut last line, which the crash left unread.
     QCOMPARE(ask(socket, "GetWarranty"), QByteArray("GetWarranty\r\nUnknown Cmd: 'GetWarranty'\r\n\x1a"));
     QCOMPARE(ask(socket, "GetCharger"), QByteArray("GetCharger\r\nUnknown Cmd: 'GetCharger'\r\n\x1a"));
@@ -123,7 +124,7 @@ void TestSimReplay::refusesWhatIsNoRecording()
     writeFile(QStringLiteral("bad.jsonl"), contents);
     QProcess sim;
     sim.start(QStringLiteral(QUORVEL_SIM_PATH), {QStringLiteral("--replay"), QStringLiteral("bad.jsonl"),
-                                                   QStringLiteral("--tcp"), QStringLiteral("0")});
+                                                 QStringLiteral("--tcp"), QStringLiteral("0")});
     QVERIFY(sim.waitForFinished(10000));
     QCOMPARE(sim.exitCode(), 2);
     const QString error = QString::fromLocal8Bit(sim.readAllStandardError());
