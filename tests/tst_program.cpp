@@ -114,6 +114,10 @@ void TestProgram::actionList_data()
     row("actSaveReport", "gui", "Save report...", {"btnSaveReport"});
     // The robot check's window opens while connected.
     row("actCheckRobot", "gui", "Check robot...", {"btnCheckRobot"});
+    // The session recording's: always enabled but Stop, which follows the recording.
+    row("actRecordSession", "gui", "Record session...", {"btnRecordSession"});
+    row("actStopRecording", "gui", "Stop recording", {"btnStopRecording"});
+    row("actOpenRecording", "gui", "Open recording...", {"btnOpenRecording"});
 }
 
 // The list as built from its table: order, category, texts and the controls bound to each action.
@@ -129,7 +133,7 @@ void TestProgram::actionList()
     program.start();
 
     const QList<TAction*>& actions = ModuleMain->ActionList1->actions();
-    QCOMPARE(actions.size(), 21);
+    QCOMPARE(actions.size(), 24);
     TAction* a = actions.at(index);
     QCOMPARE(a->objectName(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(a->category(), category);
@@ -153,11 +157,15 @@ void TestProgram::startSendsNothingAndEnablesOnlyConnect()
     program.start();
     ProgramFixture::idle(100);
 
-    QCOMPARE(ModuleMain->ActionList1->actions().size(), 21);
+    QCOMPARE(ModuleMain->ActionList1->actions().size(), 24);
     QCOMPARE(robotActions().size(), 11);
     QVERIFY(!frmMain->ui.btnStopAll->isEnabled());
     QVERIFY(!frmMain->ui.btnSaveReport->isEnabled());
     QVERIFY(!frmMain->ui.btnCheckRobot->isEnabled());
+    // Beside Connect, a recording may be started or opened without a robot.
+    QVERIFY(frmMain->ui.btnRecordSession->isEnabled());
+    QVERIFY(frmMain->ui.btnOpenRecording->isEnabled());
+    QVERIFY(!frmMain->ui.btnStopRecording->isEnabled());
     for (TAction* a : robotActions())
         QVERIFY2(!a->enabled(), qPrintable(a->objectName()));
     QVERIFY(ModuleMain->actConnect->enabled());

@@ -174,7 +174,8 @@ void TestReplay::recordingEndsWithAMessage()
     QVERIFY(!RobotConnect->Recorder->isRecording());
     ProgramFixture::idle();
     QCOMPARE(s.program.messages,
-             QStringList{ustrres::recordingfull().arg(s.program.saveFileName).arg(Recording::kMaxBytes / 1000000)});
+             QStringList{
+                 ustrres::recordingfull().arg(s.program.saveFileName).arg(Recording::kMaxBytes / 1000000)});
     QVERIFY(!frmMain->ui.btnStopRecording->isEnabled());
     QCOMPARE(recordingField(), QString());
     QVERIFY(RobotConnect->Connected);
@@ -187,8 +188,9 @@ void TestReplay::refusals_data()
     QTest::addColumn<QByteArray>("contents"); // written to target first, when not null
     QTest::addColumn<QString>("message");
     QTest::newRow("record into a folder") << true << "." << QByteArray() << ustrres::errorstartrecording();
-    QTest::newRow("open a reply file") << false << "reply.txt" << QByteArray("GetVersion\r\nComponent,Major\r\n")
-                                       << ustrres::errornotrecording();
+    QTest::newRow("open a reply file")
+        << false << "reply.txt" << QByteArray("GetVersion\r\nComponent,Major\r\n")
+        << ustrres::errornotrecording();
     QTest::newRow("open a folder") << false << "." << QByteArray() << ustrres::errornotrecording();
 }
 
