@@ -34,7 +34,8 @@ double median(std::vector<double> values)
 }
 
 // The whole reply to command as the simulator frames it, and the size of its recorded line.
-QByteArray simulatorReply(SimProcess& sim, const QString& command, const QString& recording, qint64* lineBytes)
+QByteArray simulatorReply(SimProcess& sim, const QString& command, const QString& recording,
+                          qint64* lineBytes)
 {
     TRobotNeato robot;
     TRobotConnect link;
@@ -67,7 +68,8 @@ struct Rate
     double costUs; // per exchange, median of the rounds' paired differences
 };
 
-Rate measure(const QByteArray& answer, const QString& command, int rounds, int exchanges, const QString& folder)
+Rate measure(const QByteArray& answer, const QString& command, int rounds, int exchanges,
+             const QString& folder)
 {
     PtyPeer peer({answer}, ScriptedPeer::RepeatLast);
     TRobotNeato robot;
@@ -86,7 +88,8 @@ Rate measure(const QByteArray& answer, const QString& command, int rounds, int e
         for (int k = 0; k < 2; ++k) {
             const bool recording = (r + k) % 2 == 1;
             QString error;
-            if (recording && !recorder.start(folder + QStringLiteral("/bench.jsonl"), QStringLiteral("0"), &error)) {
+            if (recording &&
+                !recorder.start(folder + QStringLiteral("/bench.jsonl"), QStringLiteral("0"), &error)) {
                 std::fprintf(stderr, "cannot record: %s\n", qPrintable(error));
                 std::exit(1);
             }
@@ -122,17 +125,16 @@ int main(int argc, char* argv[])
         return 1;
     }
     qint64 scanLine = 0, timeLine = 0;
-    const QByteArray scan =
-        simulatorReply(sim, QStringLiteral("GetLDSScan"), dir.filePath(QStringLiteral("scan.jsonl")), &scanLine);
+    const QByteArray scan = simulatorReply(sim, QStringLiteral("GetLDSScan"),
+                                           dir.filePath(QStringLiteral("scan.jsonl")), &scanLine);
     const QByteArray clock =
         simulatorReply(sim, QStringLiteral("GetTime"), dir.filePath(QStringLiteral("time.jsonl")), &timeLine);
     sim.stop();
 
     std::printf("recording cost, %d rounds of %d exchanges each way, pty at full speed\n", rounds, exchanges);
     std::printf("%-12s %8s %14s %14s %12s\n", "reply", "bytes", "off (ex/s)", "on (ex/s)", "cost (us)");
-    for (const auto& [name, answer, command] :
-         {std::tuple{"GetLDSScan", scan, QStringLiteral("GetLDSScan")},
-          std::tuple{"GetTime", clock, QStringLiteral("GetTime")}}) {
+    for (const auto& [name, answer, command] : {std::tuple{"GetLDSScan", scan, QStringLiteral("GetLDSScan")},
+                                                std::tuple{"GetTime", clock, QStringLiteral("GetTime")}}) {
         const Rate rate = measure(answer, command, rounds, exchanges, dir.path());
         std::printf("%-12s %8lld %14.0f %14.0f %12.1f\n", name, qlonglong(answer.size()), rate.offPerSecond,
                     rate.onPerSecond, rate.costUs);
@@ -142,8 +144,9 @@ int main(int argc, char* argv[])
     const qint64 tenMinutes = 600LL * 2 * scanLine + 600LL * timeLine;
     std::printf("\nrecorded line: GetLDSScan %lld bytes (reply %lld), GetTime %lld bytes (measured)\n",
                 qlonglong(scanLine), qlonglong(scan.size()), qlonglong(timeLine));
-    std::printf("ten minutes of scanning (1200 scans, 600 clock readings): %.1f MB (computed from the lines)\n",
-                double(tenMinutes) / 1e6);
+    std::printf(
+        "ten minutes of scanning (1200 scans, 600 clock readings): %.1f MB (computed from the lines)\n",
+        double(tenMinutes) / 1e6);
     std::printf("the 200 MB limit: %.1f hours of scanning\n", 200e6 / double(tenMinutes) / 6.0);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QStringList>
 
 namespace Recording {
 
@@ -88,6 +87,7 @@ bool readLine(const QByteArray& line, Entry* entry, QString* error)
     entry->model = text("model");
     entry->software = text("software");
     entry->serial = text("serial");
+    entry->laser = text("laser");
     entry->why = text("why");
     return true;
 }
@@ -119,6 +119,8 @@ QByteArray lineOf(const Entry& entry)
         o.insert(QLatin1String("software"), entry.software);
         if (!entry.serial.isEmpty())
             o.insert(QLatin1String("serial"), entry.serial);
+        if (!entry.laser.isEmpty())
+            o.insert(QLatin1String("laser"), entry.laser);
         break;
     case Entry::Kind::Lost:
     case Entry::Kind::Stop:
@@ -130,36 +132,6 @@ QByteArray lineOf(const Entry& entry)
         break;
     }
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
-}
-
-bool robotOf(const QByteArray& versionReply, Entry* robot)
-{
-    robot->kind = Entry::Kind::Robot;
-    // "ModelID,-1,XV28," / "Software,3,4,24079" / "Serial Number,KSH...,...": comma-separated rows.
-    const QList<QByteArray> lines = versionReply.split('\n');
-    for (QByteArray line : lines) {
-        line = line.trimmed();
-        const QList<QByteArray> fields = line.split(',');
-        if (fields.size() < 2)
-            continue;
-        const QByteArray name = fields.first().trimmed();
-        if (name == "ModelID" && fields.size() >= 3) {
-            robot->model = QString::fromLatin1(fields.at(2).trimmed());
-        } else if (name == "Software" && fields.size() >= 4) {
-            robot->software = QStringLiteral("%1.%2.%3")
-                                  .arg(QString::fromLatin1(fields.at(1).trimmed()),
-                                       QString::fromLatin1(fields.at(2).trimmed()),
-                                       QString::fromLatin1(fields.at(3).trimmed()));
-        } else if (name == "Serial Number") {
-            QStringList parts;
-            for (qsizetype i = 1; i < fields.size(); ++i) {
-                if (!fields.at(i).trimmed().isEmpty())
-                    parts << QString::fromLatin1(fields.at(i).trimmed());
-            }
-            robot->serial = parts.join(QLatin1Char(','));
-        }
-    }
-    return !robot->model.isEmpty();
 }
 
 Contents read(const QByteArray& data)

@@ -23,7 +23,7 @@ struct Entry
         Header,     // "recording": program, version, at (the start)
         Connect,    // "connect": address
         Exchange,   // "exchange": command, reply, ms
-        Robot,      // "robot": model, software, serial, from a GetVersion reply
+        Robot,      // "robot": model, software, serial, laser, from a GetVersion reply
         Disconnect, // "disconnect"
         Lost,       // "lost": why
         Stop,       // "stop": why (empty when the user stopped it)
@@ -36,14 +36,12 @@ struct Entry
     QString command;  // as sent, without its CR
     QByteArray reply; // every byte received for the command, Ctrl-Z framing and all
     qint64 ms = 0;    // from the send to the reply's end
-    QString model, software, serial;
+    QString model, software, serial, laser;
     QString why;
 };
 
 // One line of the file, its LF included.
 QByteArray lineOf(const Entry& entry);
-// The "robot" line's fields read from a GetVersion reply; false when it names no model.
-bool robotOf(const QByteArray& versionReply, Entry* robot);
 
 struct Contents
 {

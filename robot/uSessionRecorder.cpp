@@ -1,11 +1,11 @@
 #include "robot/uSessionRecorder.h"
 
+#include "platform/core/SaveTarget.h"
 #include "platform/core/TextHelpers.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -15,11 +15,6 @@ namespace {
 
 // Room kept below the size limit for the line that says why the recording ended.
 constexpr qint64 kStopLineRoom = 256;
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 } // namespace
 
@@ -31,25 +26,25 @@ TSessionRecorder::~TSessionRecorder()
 bool TSessionRecorder::start(const QString& path, const QString& programVersion, QString* error)
 {
     stop();
-    const QByteArray name = QFile::encodeName(path);
-    // A regular file or a new name: never a device, a FIFO or a folder, which the user may have
-    // typed by mistake and which would block, fill a terminal or fail late.
-    struct stat st
-    {
-    };
-    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *error = systemError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // A regular file or a new name, as every file the program saves: never a device, a FIFO or a
+    // folder, which would block, fill a terminal or fail late.
+    if (const QString why = SaveTarget::refusal(path); !why.isEmpty()) {
+        *error = why;
         return false;
     }
-    // Private from the first byte: it holds what the robot said and where it was reached.
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    // Private from the first byte: it holds what the robot said and where it was reached. Not
+    // blocking, so that a FIFO put there since the check fails instead of waiting for a reader.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd < 0) {
-        *error = systemError(errno);
+        *error = qt_error_string(errno);
         return false;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0) {
-        *error = systemError(errno ? errno : EINVAL);
+    QString why = SaveTarget::refusalOfDescriptor(fd);
+    if (why.isEmpty() && ::fchmod(fd, 0600) != 0)
+        why = qt_error_string(errno);
+    if (!why.isEmpty()) {
+        *error = why;
         ::close(fd);
         return false;
     }
@@ -134,8 +129,9 @@ void TSessionRecorder::exchange(const QDateTime& startedAt, const QString& comma
     entry.ms = ms;
     write(entry);
     Recording::Entry robot;
-    if (Text::equalsAsciiCaseless(command, QStringLiteral("GetVersion")) &&
-        Recording::robotOf(reply, &robot)) {
+    if (ReadRobot && Text::equalsAsciiCaseless(command, QStringLiteral("GetVersion")) &&
+        ReadRobot(reply, &robot)) {
+        robot.kind = Recording::Entry::Kind::Robot;
         robot.at = entry.at;
         write(robot);
     }
@@ -184,11 +180,11 @@ bool TSessionRecorder::writeAll(const QByteArray& bytes, QString* error)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            *error = systemError(errno);
+            *error = qt_error_string(errno);
             return false;
         }
         if (n == 0) {
-            *error = systemError(EIO);
+            *error = qt_error_string(EIO);
             return false;
         }
         data += n;

@@ -50,9 +50,12 @@ public:
     void disconnected();
     void linkLost(const QString& why);
     // One exchange: when it started, the command as sent, every byte received for it, how long
-    // it took. A "GetVersion" reply is followed by its "robot" line.
+    // it took. A "GetVersion" reply is followed by its "robot" line, when ReadRobot is set.
     void exchange(const QDateTime& startedAt, const QString& command, const QByteArray& reply, qint64 ms);
 
+    // Fills the "robot" line's fields from a GetVersion reply; false: no line. The program's one
+    // reading of that reply lives above this layer.
+    std::function<bool(const QByteArray& versionReply, Recording::Entry* robot)> ReadRobot;
     // Told, on the thread of the write, that the recording ended by itself.
     std::function<void(End why, const QString& detail)> OnEnded;
     // The size at which a recording ends (tests make it small).

@@ -139,7 +139,8 @@ void TestRecording::lineRoundTrip_data()
     Entry robot = entry(Kind::Robot);
     robot.model = QStringLiteral("XV28");
     robot.software = QStringLiteral("3.4.24079");
-    robot.serial = QStringLiteral("KSH13315HN,P");
+    robot.serial = QStringLiteral("KSH13315HN");
+    robot.laser = QStringLiteral("V2.6.15295");
     QTest::newRow("robot") << robot;
     QTest::newRow("stop") << entry(Kind::Stop);
 }
@@ -177,11 +178,6 @@ void TestRecording::fixtureReadAndWritten()
     const QList<QByteArray> lines = data.split('\n');
     for (qsizetype i = 0; i < contents.entries.size(); ++i)
         QCOMPARE(Recording::lineOf(contents.entries.at(i)), lines.at(i) + '\n');
-    // The "robot" line is what the writer makes of the GetVersion reply.
-    Entry robot;
-    QVERIFY(Recording::robotOf(contents.entries.at(2).reply, &robot));
-    robot.at = contents.entries.at(3).at;
-    compareEntries(robot, contents.entries.at(3));
 }
 
 void TestRecording::cutShort_data()
@@ -402,6 +398,12 @@ void TestRecording::linkEvents()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("events.jsonl"));
     TSessionRecorder recorder;
+    QByteArrayList versionReplies;
+    recorder.ReadRobot = [&](const QByteArray& reply, Entry* robot) {
+        versionReplies << reply;
+        robot->model = QStringLiteral("read");
+        return true;
+    };
     QString error;
     QVERIFY(recorder.start(path, QStringLiteral("1"), &error));
     TRobotConnect link;
@@ -421,7 +423,10 @@ void TestRecording::linkEvents()
     QCOMPARE(kindsOf(entries), (QList<Kind>{Kind::Header, Kind::Connect, Kind::Exchange, Kind::Robot,
                                             Kind::Exchange, Kind::Exchange, Kind::Lost, Kind::Stop}));
     QCOMPARE(entries.at(1).address, QStringLiteral("TCP:127.0.0.1:%1").arg(sim.tcpPort()));
-    QCOMPARE(entries.at(3).model, QStringLiteral("XV28"));
+    // The robot line is read from the GetVersion reply as it was recorded, and only from it.
+    QCOMPARE(versionReplies, QByteArrayList{entries.at(2).reply});
+    QCOMPARE(entries.at(3).model, QStringLiteral("read"));
+    QCOMPARE(entries.at(3).at, entries.at(2).at);
     QVERIFY(entries.at(4).reply.endsWith('\x1a'));
     QCOMPARE(entries.at(5).command, QStringLiteral("GetCharger"));
     QVERIFY2(entries.at(6).why.startsWith(QLatin1String("link gone")), qPrintable(entries.at(6).why));

@@ -136,6 +136,11 @@ void TestReplay::recordedSessionReplays()
     QVERIFY(recorded.contains(QStringLiteral("SetMotor BrushEnable")));
     QCOMPARE(recording.entries.at(1).kind, Recording::Entry::Kind::Connect);
     QCOMPARE(recording.entries.at(1).address, s.sim.linkPath());
+    // The robot's line after its version: what the version box read.
+    QCOMPARE(recording.entries.at(3).kind, Recording::Entry::Kind::Robot);
+    QCOMPARE(recording.entries.at(3).model, QStringLiteral("XV28"));
+    QCOMPARE(recording.entries.at(3).software, QStringLiteral("3.4.24079"));
+    QVERIFY(version.contains(QLatin1String("Serial Number,") + recording.entries.at(3).serial));
     QCOMPARE(recording.entries.last().kind, Recording::Entry::Kind::Stop);
 
     // A fresh program: nothing of the first one's pages is left.

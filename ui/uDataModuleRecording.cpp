@@ -7,6 +7,7 @@
 #include "robot/uConnectionStream.h"
 #include "robot/uSessionRecorder.h"
 #include "rules/uStatusText.h"
+#include "rules/uVersionFacts.h"
 #include "rules/uVersionInfo.h"
 #include "rules/ustrres.h"
 #include "ui/recording/uReplaySimulator.h"
@@ -51,6 +52,15 @@ void TModuleMain::actStopRecordingUpdate(TAction*)
 
 void TModuleMain::WatchRecorder()
 {
+    // The robot's identity as the version box reads it.
+    RobotConnect->Recorder->ReadRobot = [](const QByteArray& reply, Recording::Entry* robot) {
+        const VersionFacts::Facts facts = VersionFacts::readVersion(QString::fromLatin1(reply));
+        robot->model = facts.model;
+        robot->software = facts.software;
+        robot->serial = facts.serialNumber;
+        robot->laser = facts.laserFirmware;
+        return !facts.isEmpty();
+    };
     // Called on the thread of the exchange that failed to write: the message waits for the
     // window's own turn.
     RobotConnect->Recorder->OnEnded = [this](TSessionRecorder::End why, const QString& detail) {
