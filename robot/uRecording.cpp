@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cmath>
+
 namespace Recording {
 
 namespace {
@@ -83,7 +85,7 @@ bool readLine(const QByteArray& line, Entry* entry, QString* error)
         }
     }
     entry->reply = reply.toLatin1();
-    entry->ms = qint64(o.value(QLatin1String("ms")).toDouble());
+    entry->ms = o.value(QLatin1String("ms")).toDouble();
     entry->model = text("model");
     entry->software = text("software");
     entry->serial = text("serial");
@@ -112,7 +114,8 @@ QByteArray lineOf(const Entry& entry)
         o.insert(QLatin1String("command"), entry.command);
         // One code point per byte: JSON writes them as UTF-8 or escapes, and both read back.
         o.insert(QLatin1String("reply"), QString::fromLatin1(entry.reply));
-        o.insert(QLatin1String("ms"), entry.ms);
+        // Microseconds: a reply over a pty takes less than one millisecond.
+        o.insert(QLatin1String("ms"), std::round(entry.ms * 1000.0) / 1000.0);
         break;
     case Entry::Kind::Robot:
         o.insert(QLatin1String("model"), entry.model);

@@ -35,7 +35,7 @@ struct Entry
     QString address;
     QString command;  // as sent, without its CR
     QByteArray reply; // every byte received for the command, Ctrl-Z framing and all
-    qint64 ms = 0;    // from the send to the reply's end
+    double ms = 0;    // from the send to the reply's end, to the microsecond
     QString model, software, serial, laser;
     QString why;
 };

@@ -117,7 +117,7 @@ void TSessionRecorder::linkLost(const QString& why)
 }
 
 void TSessionRecorder::exchange(const QDateTime& startedAt, const QString& command, const QByteArray& reply,
-                                qint64 ms)
+                                double ms)
 {
     if (!isRecording())
         return;

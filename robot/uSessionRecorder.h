@@ -51,7 +51,7 @@ public:
     void linkLost(const QString& why);
     // One exchange: when it started, the command as sent, every byte received for it, how long
     // it took. A "GetVersion" reply is followed by its "robot" line, when ReadRobot is set.
-    void exchange(const QDateTime& startedAt, const QString& command, const QByteArray& reply, qint64 ms);
+    void exchange(const QDateTime& startedAt, const QString& command, const QByteArray& reply, double ms);
 
     // Fills the "robot" line's fields from a GetVersion reply; false: no line. The program's one
     // reading of that reply lives above this layer.

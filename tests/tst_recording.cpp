@@ -124,7 +124,7 @@ void TestRecording::lineRoundTrip_data()
     Entry bytes = entry(Kind::Exchange);
     bytes.command = QStringLiteral("GetErr");
     bytes.reply = everyByte() + everyByte();
-    bytes.ms = 1234;
+    bytes.ms = 1234.567;
     QTest::newRow("exchange, every byte 0-255") << bytes;
     Entry empty = entry(Kind::Exchange);
     empty.command = QStringLiteral("GetWarranty");

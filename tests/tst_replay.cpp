@@ -27,10 +27,15 @@ constexpr int kSensorsPage = 1;
 constexpr int kScannerPage = 2;
 constexpr int kMotorsPage = 3;
 
+QString statusField(const char* name)
+{
+    const auto* label = frmMain->StatusBar1->findChild<QLabel*>(QLatin1String(name));
+    return label && label->isVisibleTo(frmMain) ? label->text() : QString();
+}
+
 QString recordingField()
 {
-    const auto* label = frmMain->StatusBar1->findChild<QLabel*>(QStringLiteral("lbStatusRecording"));
-    return label && label->isVisibleTo(frmMain) ? label->text() : QString();
+    return statusField("lbStatusRecording");
 }
 
 // Every cell of the sensor grid, row by row.
@@ -153,8 +158,10 @@ void TestReplay::recordedSessionReplays()
     QVERIFY2(RobotConnect->Connected, qPrintable(s.program.messages.join(QLatin1Char('\n'))));
     QVERIFY(RobotConnect->Endpoint != s.sim.linkPath());
     QVERIFY(s.program.messages.isEmpty());
-    QCOMPARE(recordingField(), StatusText::replayText(path, recording.entries.first().at));
-    QVERIFY(recordingField().startsWith(QLatin1String("replay of session.jsonl, recorded ")));
+    // The link field names the recording, not the simulator's pty.
+    QCOMPARE(statusField("lbStatusLink"), StatusText::replayText(path, recording.entries.first().at));
+    QVERIFY(statusField("lbStatusLink").startsWith(QLatin1String("replay of session.jsonl, recorded ")));
+    QCOMPARE(recordingField(), QString());
 
     QCOMPARE(frmMain->ui.textVersion->toPlainText(), version);
     QCOMPARE(refreshSensors(), sensors);
@@ -162,7 +169,7 @@ void TestReplay::recordedSessionReplays()
     brushOnAndOff();
     clickButton(frmMain->ui.Button5);
     QVERIFY(!RobotConnect->Connected);
-    QCOMPARE(recordingField(), QString());
+    QCOMPARE(statusField("lbStatusLink"), ustrres::statusnotconnected());
     // The recording's robot heard nothing of the replay.
     QCOMPARE(s.sim.loggedCommands(), toRobot);
 }

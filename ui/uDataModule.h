@@ -248,8 +248,10 @@ public:
     void EndReplay();
     // The replay holds the link now.
     bool Replaying() const;
-    // The status bar's recording and replay field; empty when neither runs.
+    // The status bar's recording field, empty while none runs; its link field while the replay
+    // holds the link.
     QString RecordingStatus() const;
+    QString ReplayStatus() const;
 
 signals:
     // After each refresh has been merged into the grid: the refresh's own lines "Name=Value"

@@ -123,10 +123,11 @@ bool TModuleMain::Replaying() const
 
 QString TModuleMain::RecordingStatus() const
 {
-    QStringList parts;
-    if (m_replay)
-        parts << StatusText::replayText(m_replay->file(), m_replay->recordedAt());
-    if (const TSessionRecorder::Status status = RobotConnect->Recorder->status(); status.active)
-        parts << StatusText::recordingText(status.exchanges, status.bytes);
-    return parts.join(QStringLiteral("; "));
+    const TSessionRecorder::Status status = RobotConnect->Recorder->status();
+    return status.active ? StatusText::recordingText(status.exchanges, status.bytes) : QString();
+}
+
+QString TModuleMain::ReplayStatus() const
+{
+    return Replaying() ? StatusText::replayText(m_replay->file(), m_replay->recordedAt()) : QString();
 }

@@ -19,8 +19,12 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
     const bool emptyScans = connected && TimerScan->isActive() && !testMode;
     // Lost, the robot may have stopped or restarted: what was asked of it no longer says anything.
     const bool lost = !connected && link && link->LinkLostAt.isValid();
+    // A replay's link is the simulator's pty in a folder of its own: the bar names the recording.
+    const QString replay = connected ? ReplayStatus() : QString();
     frmMain->ShowStatus(
-        StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
+        !replay.isEmpty()
+            ? replay
+            : StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
         StatusText::testModeText(testMode),
         StatusText::scannerText(frmMain->LdsRotationOn, emptyScans, !lost), emptyScans);
     frmMain->ShowRecordingStatus(RecordingStatus());

@@ -169,8 +169,7 @@ public:
     QString StatusNotice() const;
     // A notice in the warning colour (a stop or a refusal of driving), until the next notice.
     void ShowStatusWarning(const QString& text);
-    // The session recording's figures and the replay's file, in a field of their own; empty
-    // hides it.
+    // The session recording's figures, in a field of their own; empty hides it.
     void ShowRecordingStatus(const QString& text);
 
     // uLanguages.cpp: languages and the version in the caption.
