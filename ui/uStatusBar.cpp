@@ -88,11 +88,11 @@ void TfrmMain::ShowReplyAge(const QString& text)
 
 void TfrmMain::fitStatusFields()
 {
-    // A notice that does not fit beside the other fields (a narrow window, a long translation)
-    // would lose its end, the figure it is shown for: the reply's age, the least needed field,
-    // gives way to it until the window is wide enough for both.
+    // Fields that do not fit side by side (a narrow window, a long translation, a notice, the
+    // recording's figures, a replay's file name) would lose their ends, the figures they are shown
+    // for: the reply's age, the least needed field, gives way until the window is wide enough.
     bool showAge = !m_statusReply->text().isEmpty();
-    if (showAge && !m_statusNotice->text().isEmpty()) {
+    if (showAge) {
         int needed = 0;
         int fields = 0;
         for (QLabel* label : {m_statusLink, m_statusTestMode, m_statusScanner, m_statusReply,
