@@ -8,6 +8,9 @@
 #include "platform/core/WsBlockSocket.h"
 #include "robot/uLinkWorker.h"
 #include "robot/uNeatoRobot.h"
+#include "robot/uSessionRecorder.h"
+
+#include <QDateTime>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,10 +132,14 @@ void TRobotConnect::opened(const std::function<void()>& open)
     m_worker->call([this, &open] {
         open();
         m_ctrlZSeen = false;
-        const std::lock_guard lock(m_stateMutex);
-        m_open = true;
-        m_lostAt = QTime();
-        m_lastReply.invalidate();
+        {
+            const std::lock_guard lock(m_stateMutex);
+            m_open = true;
+            m_lostAt = QTime();
+            m_lastReply.invalidate();
+        }
+        if (Recorder)
+            Recorder->connected(Endpoint);
     });
     m_worker->resetHistory();
     LinkLostAt = QTime();
@@ -192,6 +199,18 @@ void TRobotConnect::Disconnect()
         Connected = false;
         return;
     }
+    bool wasOpen = false;
+    {
+        const std::lock_guard lock(m_stateMutex);
+        wasOpen = m_open;
+    }
+    if (wasOpen && Recorder)
+        Recorder->disconnected();
+    closeTransports();
+}
+
+void TRobotConnect::closeTransports()
+{
     if (Serial)
         Serial->close();
     if (Tcp)
@@ -202,20 +221,25 @@ void TRobotConnect::Disconnect()
     m_open = false;
 }
 
-void TRobotConnect::closeOnError()
+void TRobotConnect::closeOnError(const QString& why)
 {
+    bool wasOpen = false;
     {
         // Noted before the link reads as closed, so that whoever sees it closed sees when.
         const std::lock_guard lock(m_stateMutex);
+        wasOpen = m_open;
         if (m_open)
             m_lostAt = QTime::currentTime();
     }
-    Disconnect();
+    if (wasOpen)
+        m_lostWhy = why;
+    closeTransports();
 }
 
 void TRobotConnect::linkGone(const ETransportError& error)
 {
-    closeOnError();
+    // The recording's reason stays in English, whatever the window's language.
+    closeOnError(QStringLiteral("link gone: error %1: %2").arg(error.code()).arg(error.description()));
     throw ELinkLostError(error.code(), error.description());
 }
 
@@ -286,6 +310,23 @@ QString TRobotConnect::exchangeCommand(const QString& trimmed, bool forRead)
     }
     // The robot speaks ASCII; Latin-1 keeps one character per byte both ways.
     const QByteArray commandLine = trimmed.toLatin1() + carriageReturn;
+    // A recording keeps the bytes as they came, before anything is made of them, and writes the
+    // exchange however it ended (a reply, a deadline, a link gone), then the loss if there was one.
+    m_keepReceived = Recorder && Recorder->isRecording();
+    m_received.clear();
+    m_lostWhy.clear();
+    const QDateTime startedAt = m_keepReceived ? QDateTime::currentDateTimeUtc() : QDateTime();
+    QElapsedTimer took;
+    took.start();
+    const auto recorded = qScopeGuard([&] {
+        if (!m_keepReceived)
+            return;
+        m_keepReceived = false;
+        Recorder->exchange(startedAt, trimmed, m_received, double(took.nsecsElapsed()) / 1e6);
+        if (!m_lostWhy.isEmpty())
+            Recorder->linkLost(m_lostWhy);
+        m_received.clear();
+    });
     return finishReply(QString::fromLatin1(WsMode    ? exchange(*Ws, commandLine, tcpTiming)
                                            : TcpMode ? exchange(*Tcp, commandLine, tcpTiming)
                                                      : exchange(*Serial, commandLine, m_serialTiming)));
@@ -402,7 +443,12 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
     };
     // Past the deadline or the cap before the reply's end: never handed on as the robot's answer.
     const auto cut = [&](qint64 now, qsizetype bytes) {
-        closeOnError();
+        // The recording says it in English, whatever the window's language.
+        closeOnError(bytes == 0 ? QStringLiteral("no reply within %1 ms").arg(now)
+                                : QStringLiteral("the reply stopped short after %1 ms, without its end "
+                                                 "(bytes received: %2)")
+                                      .arg(now)
+                                      .arg(bytes));
         throw ELinkLostError::replyCut(bytes, now);
     };
     int waitMs = timing.firstWaitMs;
@@ -427,6 +473,8 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
         waitMs = laterWaitMs;
         if (received.isEmpty())
             continue; // a pause inside the reply; tried again until the deadline
+        if (m_keepReceived)
+            m_received += received;
         // The deadline holds byte for byte: a chunk taken after it counts with its first byte only,
         // as if the clock had been read again before each of the others.
         const qint64 now = sinceSend.elapsed();
@@ -444,7 +492,8 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
         if (reply.size() + pending.size() + text.size() > replyMaxBytes || lines > replyMaxLines) {
             // A robot does not say this much: whatever talks here is no robot, or a broken one.
             // What was collected goes with the exchange, and the link closes.
-            closeOnError();
+            closeOnError(
+                QStringLiteral("reply past %1 bytes or %2 lines").arg(replyMaxBytes).arg(replyMaxLines));
             throw EReplyTooLong(replyMaxBytes, replyMaxLines);
         }
         if (lastLineEnd < 0) {

@@ -19,6 +19,7 @@ class TcpBlockSocket;
 class WsBlockSocket;
 class TRobotNeato;
 class TLinkWorker;
+class TSessionRecorder;
 
 // The one link to the robot: a serial port, a TCP connection to a serial-to-network bridge or a
 // WebSocket to a WiFi serial bridge,
@@ -56,6 +57,9 @@ public:
     // failed), for whoever must show how it got what it shows; unset, nobody is told. Periodic
     // reads are not told.
     std::function<void(const QString& command, const QString& reply)> OnExchange;
+    // Not owned: while it records, it is given every exchange (a handler's and a read's alike)
+    // with the bytes as received, and every open, close and loss of the link, on the worker.
+    TSessionRecorder* Recorder = nullptr;
 
     TRobotConnect();
     TRobotConnect(const TRobotConnect&) = delete;
@@ -193,8 +197,16 @@ private:
     // bounds the link is closed and EReplyTooLong raised.
     QByteArray collectReply(BlockLink& link, const Timing& timing);
     static std::optional<bool> testModeOf(const QString& command);
-    // The link closed by itself: closed, and the time noted.
-    void closeOnError();
+    // Worker: closes whichever transport is open.
+    void closeTransports();
+    // The link closed by itself: closed, the time noted, and why kept for the recording, which
+    // writes it after the exchange it ended.
+    void closeOnError(const QString& why);
+    // Worker, while a recording runs: every byte the exchange received, and why the link closed
+    // in it.
+    bool m_keepReceived = false;
+    QByteArray m_received;
+    QString m_lostWhy;
     // Closes the link because the device went away and raises the error with a line telling the
     // user what to do.
     [[noreturn]] void linkGone(const ETransportError& error);

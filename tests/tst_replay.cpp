@@ -53,6 +53,7 @@ QStringList refreshSensors()
     frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
     ModuleMain->TimerSensors->stop();
     ModuleMain->TimerSensorsTimer();
+    settleReads();
     return sensorGrid();
 }
 
@@ -65,6 +66,7 @@ QList<QList<QStringList>> threeScans()
     QList<QList<QStringList>> scans;
     for (int i = 0; i < 3; ++i) {
         ModuleMain->TimerScanTimer();
+        settleReads();
         scans << scanSlots();
     }
     clickBox(frmMain->ui.chkScanLDS);
