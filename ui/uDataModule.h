@@ -117,8 +117,8 @@ public:
     // The test-mode boxes from Robot->TestMode: checked, clear, or partially checked (not known).
     void ShowTestMode();
     // What follows every open of the link: the version, the battery, the schedule, the scan
-    // left ticked.
-    void ShowConnected();
+    // left ticked. text: the address as the user gave it, for the message when nothing answers.
+    void ShowConnected(const QString& text);
     // The link is open.
     bool Connected() const;
     // The serial devices present, for the port box; needs no link (the window asks before the

@@ -63,10 +63,10 @@ void TModuleMain::actConnectExecute()
         }
     }
 
-    ShowConnected();
+    ShowConnected(text);
 }
 
-void TModuleMain::ShowConnected()
+void TModuleMain::ShowConnected(const QString& text)
 {
     auto& ui = frmMain->ui;
     RobotConnect->Connected = true;

@@ -104,7 +104,7 @@ void TModuleMain::actOpenRecordingExecute()
         return;
     }
     m_replay = std::move(replay);
-    ShowConnected();
+    ShowConnected(name);
 }
 
 void TModuleMain::EndReplay()

@@ -21,12 +21,11 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
     const bool lost = !connected && link && link->LinkLostAt.isValid();
     // A replay's link is the simulator's pty in a folder of its own: the bar names the recording.
     const QString replay = connected ? ReplayStatus() : QString();
-    frmMain->ShowStatus(
-        !replay.isEmpty()
-            ? replay
-            : StatusText::linkText(connected, link ? link->Endpoint : QString(), link ? link->LinkLostAt : QTime()),
-        StatusText::testModeText(testMode),
-        StatusText::scannerText(frmMain->LdsRotationOn, emptyScans, !lost), emptyScans);
+    frmMain->ShowStatus(!replay.isEmpty() ? replay
+                                          : StatusText::linkText(connected, link ? link->Endpoint : QString(),
+                                                                 link ? link->LinkLostAt : QTime()),
+                        StatusText::testModeText(testMode),
+                        StatusText::scannerText(frmMain->LdsRotationOn, emptyScans, !lost), emptyScans);
     frmMain->ShowRecordingStatus(RecordingStatus());
     if (withReplyAge)
         UpdateReadsNotice();
