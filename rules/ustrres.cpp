@@ -21,6 +21,8 @@ const Entry kEntries[] = {
     {"savetargetdevice", "it is a device, not a regular file"},
     {"savetargetfifo", "it is a FIFO (named pipe), not a regular file"},
     {"savetargetsocket", "it is a socket, not a regular file"},
+    {"errorsavesettings", "The settings could not be saved to \"%1\": %2"},
+    {"settingsunreadable", "it could not be read, so it is left as it was"},
     {"errorcommunication", "Communication error %1: %2"},
     {"errorunknown", "Unknown error"},
     {"sensorgridfull", "The sensor list is full (%1 rows): new names are no longer added."},
@@ -443,6 +445,14 @@ QString savetargetfifo()
 QString savetargetsocket()
 {
     return textOf("savetargetsocket");
+}
+QString errorsavesettings()
+{
+    return textOf("errorsavesettings");
+}
+QString settingsunreadable()
+{
+    return textOf("settingsunreadable");
 }
 QString errorcommunication()
 {

@@ -24,6 +24,9 @@ QString savetargetfolder();
 QString savetargetdevice();
 QString savetargetfifo();
 QString savetargetsocket();
+// The settings file could not be written ("%1" its path, "%2" why); why, when it was not read.
+QString errorsavesettings();
+QString settingsunreadable();
 QString errorcommunication();
 QString errorunknown();
 // The status bar's notice when the sensor grid refuses a new name ("%1" its most rows).

@@ -4,12 +4,17 @@
 #include "SpecialFiles.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
+#include "platform/widgets/Dialogs.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +30,12 @@ const QRegularExpression
                             "chSaveLogToFile_Checked|chSeparateCmd_Checked|edCmd[4-9]_Text|textComPortN_Text|"
                             "frmMain_Width|frmMain_Height|Count|Item\\d+)[ \\t]*=[^\\n]*\\n"),
              QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+
+// The message of a save that failed for reason.
+QString notSaved(const ProgramFixture& program, const QString& reason)
+{
+    return QStringLiteral("The settings could not be saved to \"%1\": %2").arg(program.iniPath(), reason);
+}
 
 } // namespace
 
@@ -47,6 +58,8 @@ private Q_SLOTS:
     void settingsFileIsAFolder();
     void settingsFileNotUsable_data();
     void settingsFileNotUsable();
+    void saveFailsOnFullDisk_data();
+    void saveFailsOnFullDisk();
 };
 
 void TestPersistence::firstStartKeepsDesignValues()
@@ -312,8 +325,8 @@ void TestPersistence::handWrittenFileSurvives()
     QVERIFY(!after.contains("=300") && !after.contains("= 310"));
 }
 
-// Quorvel.ini is a folder: the program starts with its design values, runs, closes without a
-// word, and the folder with what is in it stays as it was.
+// Quorvel.ini is a folder: the program starts with its design values, runs, says on closing that
+// the settings could not be saved and why, and the folder with what is in it stays as it was.
 void TestPersistence::settingsFileIsAFolder()
 {
     ProgramFixture program;
@@ -328,7 +341,7 @@ void TestPersistence::settingsFileIsAFolder()
     QCOMPARE(itemsOf(frmMain->CmdBoxes[4]), QStringList{QStringLiteral("GetCharger")});
     program.stop();
 
-    QVERIFY(program.messages.isEmpty());
+    QCOMPARE(program.messages, QStringList{notSaved(program, "it is a folder, not a file")});
     QVERIFY(program.errors.isEmpty());
     QVERIFY(QFileInfo(program.iniPath()).isDir());
     QCOMPARE(QDir(program.iniPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -340,17 +353,23 @@ void TestPersistence::settingsFileIsAFolder()
 void TestPersistence::settingsFileNotUsable_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << "FIFO";
-    QTest::newRow("link to /dev/zero") << "link to /dev/zero";
-    QTest::newRow("above the size bound") << "above the size bound";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "FIFO"
+                          << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "it is a device, not a regular file";
+    QTest::newRow("above the size bound") << "above the size bound"
+                                          << "it could not be read, so it is left as it was";
 }
 
 // A FIFO in the settings file's place held start-up with no window; a link to /dev/zero filled
 // the memory; a huge file froze it. Each counts as no usable file: the window starts with its
-// design values, closes without a word, and what stands there is left as it was.
+// design values, says on closing why the settings were not saved, and what stands there is left
+// as it was.
 void TestPersistence::settingsFileNotUsable()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     ProgramFixture program;
     const QString path = program.iniPath();
     QByteArray big;
@@ -373,13 +392,82 @@ void TestPersistence::settingsFileNotUsable()
         program.stop();
         QVERIFY2(!rescue.fired(), "blocked on the FIFO");
     }
-    QVERIFY(program.errors.isEmpty() && program.messages.isEmpty());
+    QVERIFY(program.errors.isEmpty());
+    QCOMPARE(program.messages, QStringList{notSaved(program, reason)});
     if (kind == QLatin1String("FIFO"))
         QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
     else if (kind == QLatin1String("link to /dev/zero"))
         QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/zero"));
     else
         QVERIFY(readFile(path) == big);
+}
+
+void TestPersistence::saveFailsOnFullDisk_data()
+{
+    QTest::addColumn<int>("signalNumber"); // 0: the user closes the window
+    QTest::newRow("window closed") << 0;
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP (the session ends)") << int(SIGHUP);
+}
+
+// No room for the settings (a file size limit below what they take, for this process while it
+// closes): a user who closes the window is told, and why, while the window is still there; a
+// signal writes the same to standard error and shows nothing. The older file stays whole.
+void TestPersistence::saveFailsOnFullDisk()
+{
+    QFETCH(int, signalNumber);
+    const QByteArray older = "[MainForm]\nedCmd6_Text=older\n";
+    ProgramFixture program(QString::fromLatin1(older));
+    program.start();
+    frmMain->ui.edCmd6->setEditText(QStringLiteral("typed, not saved"));
+    QStringList boxes;
+    Dialogs::setResponder([&boxes](const Dialogs::Request& r) {
+        boxes << (frmMain->isVisible() ? QStringLiteral("shown: ") : QStringLiteral("gone: ")) + r.text;
+        return Dialogs::Reply{};
+    });
+
+    // What goes to standard error meanwhile, through a pipe (no file, so not under the limit).
+    int pipeFds[2];
+    QVERIFY(::pipe(pipeFds) == 0);
+    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(pipeFds[1], STDERR_FILENO);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldXfsz = ::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, oldXfsz);
+        ::dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+        ::close(pipeFds[1]);
+    });
+    const rlimit limit{rlim_t(older.size() + 16), before.rlim_max};
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    if (signalNumber) {
+        QCOMPARE(::kill(::getpid(), signalNumber), 0);
+        QTRY_VERIFY(!frmMain->isVisible());
+    } else {
+        frmMain->close();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::dup2(savedStderr, STDERR_FILENO);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(pipeFds[0]);
+
+    const QString message = notSaved(program, QStringLiteral("File too large"));
+    if (signalNumber) {
+        QCOMPARE(boxes, QStringList());
+        QVERIFY2(said.contains(message.toLocal8Bit()), said.constData());
+    } else {
+        QCOMPARE(boxes, QStringList{QStringLiteral("shown: ") + message});
+        QVERIFY2(!said.contains("settings"), said.constData());
+    }
+    QCOMPARE(readFile(program.iniPath()), older);
+    QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorvel.ini"});
 }
 
 QTEST_MAIN(TestPersistence)

@@ -125,7 +125,9 @@ void TfrmMain::SaveSettings()
     m_settingsSaved = true;
     Guard::guarded([this] {
         SaveMainFormSettings(this, IniPropStorage1);
-        IniPropStorage1.save();
+        QString reason;
+        if (!IniPropStorage1.save(&reason))
+            TellSettingsNotSaved(IniPropStorage1.fileName(), reason, ClosingUnattended || !isVisible());
     });
 }
 

@@ -76,8 +76,10 @@ public:
     // schedule box, the auto update box, the LifeStatLog page's showing): connected by the
     // controller as it binds itself to the window, so that the restore runs none of them.
     void ConnectControllerHandlers();
-    // Writes the settings once; later calls do nothing.
+    // Writes the settings once; later calls do nothing. A failure is told (TellSettingsNotSaved).
     void SaveSettings();
+    // A signal or the session's end closes the window: nothing on the way may wait for the user.
+    bool ClosingUnattended = false;
 
     // uFrmMainOptions.cpp.
     void btnConnectOptionsClick();

@@ -13,6 +13,7 @@
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 
@@ -54,9 +55,16 @@ TProgram::TProgram()
     // the robot leaves test mode and the settings are saved.
     TerminationSignals::install([](int) {
         Guard::guarded([] {
-            if (frmMain && frmMain->isVisible())
+            if (frmMain && frmMain->isVisible()) {
+                frmMain->ClosingUnattended = true;
                 frmMain->close();
+            }
         });
+    });
+    // A session manager that ends the session asks first; what closes after that is unattended.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, frmMain, [] {
+        if (frmMain)
+            frmMain->ClosingUnattended = true;
     });
 }
 

@@ -1,12 +1,17 @@
 #include "ui/uSettingsPersistence.h"
 
 #include "platform/core/IniPropStorage.h"
+#include "platform/widgets/Dialogs.h"
+#include "rules/ustrres.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -168,4 +173,15 @@ void SaveMainFormSettings(QWidget* frmMain, TIniPropStorage& store)
     store.load();
     for (const StoredValue& v : StoredValues)
         saveValue(frmMain, store, v);
+}
+
+void TellSettingsNotSaved(const QString& fileName, const QString& reason, bool unattended)
+{
+    const QString text = ustrres::errorsavesettings().arg(QFileInfo(fileName).absoluteFilePath(), reason);
+    if (unattended) {
+        std::fprintf(stderr, "Quorvel: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    Dialogs::showMessage(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 class TIniPropStorage;
 
@@ -17,3 +18,8 @@ void RestoreMainFormSettings(QWidget* frmMain, TIniPropStorage& store);
 // Reads the file again, so that what was written to it while the program ran is kept, then
 // writes the values into the store. The caller saves the store.
 void SaveMainFormSettings(QWidget* frmMain, TIniPropStorage& store);
+
+// Says that the settings could not be written to fileName, and why: in a message box while the
+// window is there to be seen; on standard error when nobody is there to read a box (a signal,
+// the session ending, the window already gone), so that nothing waits for a click.
+void TellSettingsNotSaved(const QString& fileName, const QString& reason, bool unattended);

@@ -1,5 +1,7 @@
 #include "platform/core/IniPropStorage.h"
 
+#include "platform/core/PlatformTexts.h"
+#include "platform/core/SaveTarget.h"
 #include "platform/core/TextHelpers.h"
 
 #define SI_IMPLEMENTATION
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -505,29 +506,23 @@ void TIniPropStorage::loadText(const QByteArray& text)
     reparse();
 }
 
-bool TIniPropStorage::save()
+bool TIniPropStorage::save(QString* error)
 {
-    if (!m_canReplace)
-        return false;
-    // What has come to stand in the file's place since it was read: only a regular file (or
-    // none) is replaced. A symbolic link is judged by its target, where the file is written.
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(m_fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return false;
-    flush();
-    // Until commit() the old file is untouched; an unfinished temporary file is removed.
-    // Unbuffered, because a short write (full disk) must be seen: QSaveFile's buffered
-    // path reports success for a file that was cut off, and then renames it over the old one.
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(m_text) != m_text.size()) {
-        file.cancelWriting();
-        return false;
+    // What stands at the path is replaced only when it is a regular file (or none), and only
+    // when it could be read, so that a file we could not read never loses what it held.
+    QString reason = SaveTarget::refusal(m_fileName);
+    if (reason.isEmpty() && !m_canReplace)
+        reason = PlatformTexts::text("it could not be read, so it is left as it was");
+    if (reason.isEmpty()) {
+        flush();
+        // Written unbuffered with every write checked: QSaveFile's buffered path reports success
+        // for a file cut off by a full disk, and then renames it over the old one.
+        if (SaveTarget::writeFile(m_fileName, m_text, &reason))
+            return true;
     }
-    return file.commit();
+    if (error)
+        *error = reason;
+    return false;
 }
 
 const char* TIniPropStorage::rawValue(const QByteArray& section, const QByteArray& key) const

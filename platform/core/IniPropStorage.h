@@ -38,10 +38,10 @@ public:
     // The store as load() makes it of a file holding text (the reader without a file).
     void loadText(const QByteArray& text);
     // Writes the store to the file (created when missing). Returns false, leaving the old file
-    // untouched, when it cannot be written or is not a regular file; nothing is reported.
+    // untouched, when it cannot be written or is not a regular file, with the reason in error.
     // The writes since load() are made in one pass over the file, so a save takes time in
     // proportion to the file's size, not to the size times the number of keys.
-    bool save();
+    bool save(QString* error = nullptr);
 
     bool hasValue(const QString& key) const;
     // Texts lose leading and trailing blanks and control characters on reading and on writing.
