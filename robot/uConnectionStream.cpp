@@ -61,6 +61,7 @@ void TRobotConnect::Init()
         Serial = new BlockSerial;
         Ws = new WsBlockSocket;
         Ws->setSendTimeout(tcpTimeoutMs);
+        Ws->setReplyBounds(replyMaxBytes, replyMaxLines);
     });
 }
 
@@ -414,13 +415,19 @@ QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLin
     // Only the link's own time counts for the scheduler: from the write to the reply's end.
     const auto counted = qScopeGuard([&] { m_worker->addLinkTime(linkTime.elapsed()); });
     try {
-        // The WebSocket sends it as one text message, as the bridge hands it to the robot's UART.
-        link.send(commandLine);
-    } catch (const ETransportError& error) {
-        // A link we cannot write to is gone: closed, so that later calls do not fail again.
-        linkGone(error);
+        try {
+            // The WebSocket sends it as one text message, as the bridge hands it to the robot's UART.
+            link.send(commandLine);
+        } catch (const ETransportError& error) {
+            // A link we cannot write to is gone: closed, so that later calls do not fail again.
+            linkGone(error);
+        }
+        return collectReply(link, timing);
+    } catch (const EReplyTooLong&) {
+        // The WebSocket refuses a message past the bound as it arrives: closed as any reply too long.
+        closeOnError();
+        throw;
     }
-    return collectReply(link, timing);
 }
 
 QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)

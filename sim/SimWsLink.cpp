@@ -35,7 +35,7 @@ void SimWsLink::takeNewClients()
         m_client = socket;
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& message) {
             if (socket == m_client)
-                received(message.toUtf8());
+                received(message.toLatin1());
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray& message) {
             if (socket == m_client)
@@ -66,14 +66,10 @@ void SimWsLink::send(const QByteArray& bytes)
 {
     if (!m_client)
         return;
-    // The bridge passes on what the UART gave it, one packet's worth per message.
-    QByteArray ascii = bytes;
-    for (char& c : ascii) {
-        if (static_cast<unsigned char>(c) > 0x7F)
-            c = '_';
-    }
-    for (qsizetype from = 0; from < ascii.size(); from += kMaxMessageBytes)
-        m_client->sendTextMessage(QString::fromLatin1(ascii.mid(from, kMaxMessageBytes)));
+    // The bridge passes on what the UART gave it, one packet's worth per message, each byte as
+    // the character of that number.
+    for (qsizetype from = 0; from < bytes.size(); from += kMaxMessageBytes)
+        m_client->sendTextMessage(QString::fromLatin1(bytes.mid(from, kMaxMessageBytes)));
 }
 
 void SimWsLink::closeTransport()

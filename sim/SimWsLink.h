@@ -7,9 +7,10 @@
 #include <QWebSocketServer>
 
 // The robot behind a WiFi serial-to-WebSocket bridge, as the modules fitted to the robot's
-// internal UART behave: a WebSocket server on the loopback address; every text message goes to
-// the robot as it is, and what the robot prints comes back as text messages of at most
-// kMaxMessageBytes (one TCP packet), ASCII only (anything else arrives as "_"). One client at a
+// internal UART behave: a WebSocket server on the loopback address; every message goes to the
+// robot byte for byte (a text message one byte per character, U+0000 to U+00FF), and what the
+// robot prints comes back the same way as text messages of at most kMaxMessageBytes (one TCP
+// packet). One client at a
 // time: a new client drops the one before. When a client goes, the bridge itself sends
 // "TestMode Off" to the robot.
 class SimWsLink : public SimLink

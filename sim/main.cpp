@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("ws"),
          QStringLiteral(
              "Serve WebSocket on ws://127.0.0.1:<port> as a WiFi serial bridge does: replies in text "
-             "messages of at most 1460 bytes, non-ASCII as \"_\", a new client drops the old one, "
+             "messages of at most 1460 bytes, one byte per character, a new client drops the old one, "
              "\"TestMode Off\" sent to the robot when the client goes (0 = any free port)."),
          QStringLiteral("port")},
         {QStringLiteral("log"), QStringLiteral("Append every received command line to <file>."),

@@ -6,6 +6,7 @@
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "WsBridge.h"
+#include "WsPeer.h"
 #include "platform/core/BlockSerial.h"
 #include "platform/core/Errors.h"
 #include "platform/core/WsBlockSocket.h"
@@ -264,7 +265,13 @@ private slots:
     void ser2netKilledMidReply();
     void exchangeThroughWsBridge();
     void wsBridgeKilledMidReply();
-    void wsOneClientAndAsciiOnly();
+    void wsOneClientByteForByte();
+    void wsBytesKept_data();
+    void wsBytesKept();
+    void wsAddressRefused_data();
+    void wsAddressRefused();
+    void wsMessageBound_data();
+    void wsMessageBound();
     void blankCommandSendsLoneCr();
     void framing_data();
     void framing();
@@ -542,16 +549,17 @@ void TestLink::wsBridgeKilledMidReply()
 }
 
 // What the simulator's bridge does as the real ones do: a second client takes the robot from the
-// first, and only ASCII comes through.
-void TestLink::wsOneClientAndAsciiOnly()
+// first; the bytes go through as they are.
+void TestLink::wsOneClientByteForByte()
 {
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     Link first;
     first.open(sim, Via::Ws);
     QCOMPARE(first.connect.SendCommand(QStringLiteral("TestMode On")), QStringLiteral("TestMode On\r\n"));
-    // Latin-1 on our side, UTF-8 in the message, "_" for each of its two bytes from the bridge.
-    QVERIFY(first.connect.SendCommand(QStringLiteral("Get\u00e9")).startsWith(QStringLiteral("Get__\r\n")));
+    // One character per byte in the message, both ways: the robot's echo is the command's bytes.
+    QVERIFY(
+        first.connect.SendCommand(QStringLiteral("Get\u00e9")).startsWith(QStringLiteral("Get\u00e9\r\n")));
 
     Link second;
     second.open(sim, Via::Ws);
@@ -564,6 +572,144 @@ void TestLink::wsOneClientAndAsciiOnly()
     QVERIFY(!first.connect.Connected);
     QCOMPARE(first.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
     QVERIFY(second.connect.Connected);
+}
+
+void TestLink::wsBytesKept_data()
+{
+    QTest::addColumn<QString>("bridge"); // "text", "binary": a scripted bridge; "sim": the simulator's
+    QTest::newRow("each byte a character of a text frame") << "text";
+    QTest::newRow("the bytes in a binary frame") << "binary";
+    QTest::newRow("the simulator's bridge") << "sim";
+}
+
+// Bytes 0x80 to 0xFF in a reply arrive as serial and TCP deliver them, one character each.
+void TestLink::wsBytesKept()
+{
+    QFETCH(QString, bridge);
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += char(b);
+    const QByteArray command = "Get" + high;
+    const QByteArray answer = command + "\r\nvalue," + high + "\r\n\x1a";
+    Link link;
+    std::unique_ptr<WsPeer> peer;
+    SimProcess sim;
+    if (bridge == QLatin1String("sim")) {
+        QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+        link.open(sim, Via::Ws);
+    } else {
+        peer = std::make_unique<WsPeer>(
+            QByteArrayList{bridge == QLatin1String("text")
+                               ? WsPeer::frame(WsPeer::Text, QString::fromLatin1(answer).toUtf8())
+                               : WsPeer::frame(WsPeer::Binary, answer)});
+        QVERIFY(peer->port() != 0);
+        link.connect.ConnectWebSocket(QStringLiteral("ws://127.0.0.1:%1").arg(peer->port()));
+        link.connect.Connected = true;
+    }
+    const QString reply = link.connect.SendCommand(QString::fromLatin1(command));
+    // The simulator answers an unknown command in its own words after the echo.
+    const QString expected =
+        QString::fromLatin1(bridge == QLatin1String("sim") ? command + "\r\n" : answer.chopped(1));
+    QVERIFY2(reply.startsWith(expected), reply.left(8).toUtf8().toHex().constData());
+}
+
+void TestLink::wsAddressRefused_data()
+{
+    QTest::addColumn<QString>("address"); // PORT: a port that listens
+    QTest::newRow("wss") << "wss://127.0.0.1:PORT";
+    QTest::newRow("http") << "http://127.0.0.1:PORT";
+    QTest::newRow("no host") << "ws://:PORT";
+    QTest::newRow("no host, a path") << "ws:///bridge";
+    QTest::newRow("no scheme") << "127.0.0.1:PORT";
+}
+
+// An address the link cannot take is refused at once, and nothing is asked of any server.
+void TestLink::wsAddressRefused()
+{
+    QFETCH(QString, address);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    address.replace(QLatin1String("PORT"), QString::number(server.serverPort()));
+    Link link;
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<QString> error;
+    try {
+        link.connect.ConnectWebSocket(address);
+    } catch (const ETransportError& e) {
+        error = e.message();
+    }
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(error);
+    QVERIFY2(error->contains(QStringLiteral("Invalid WebSocket address")), qPrintable(*error));
+    QVERIFY(!link.connect.WsMode);
+    QVERIFY(!link.connect.Ws->isConnected());
+    QVERIFY(!server.waitForNewConnection(200));
+}
+
+void TestLink::wsMessageBound_data()
+{
+    QTest::addColumn<QByteArrayList>("answers"); // whole frames
+    QTest::addColumn<QByteArray>("flood");       // written after them until the link goes
+    QTest::addColumn<qsizetype>("lines");        // of the reply; -1: too long
+
+    const qsizetype maxBytes = TRobotConnect::replyMaxBytes;
+    const QByteArray boundLine = QByteArray(maxBytes - 2, 'x') + "\r\n";
+    QTest::newRow("a text message as long as the bound")
+        << QByteArrayList{WsPeer::frame(WsPeer::Text, boundLine + '\x1a')} << QByteArray() << qsizetype(1);
+    QTest::newRow("a text frame that says 512 MB, refused by its header")
+        << QByteArrayList{WsPeer::header(WsPeer::Text, 512ull * 1024 * 1024)} << QByteArray(64 * 1024, 'x')
+        << qsizetype(-1);
+    QTest::newRow("a binary frame a kilobyte past the bound")
+        << QByteArrayList{WsPeer::frame(WsPeer::Binary, QByteArray(maxBytes + 1024, 'x') + '\x1a')}
+        << QByteArray() << qsizetype(-1);
+    // Frames of 1 MB, none of them too long, that make one endless message.
+    const QByteArray piece(1024 * 1024, 'y');
+    QTest::newRow("a message of endless frames")
+        << QByteArrayList{WsPeer::frame(WsPeer::Binary, piece, false)}
+        << WsPeer::frame(WsPeer::Continuation, piece, false) << qsizetype(-1);
+}
+
+// A message from the bridge past the reply bound is refused as it arrives, before it is kept:
+// the link closes with the same error as a reply too long over serial, and the bridge could not
+// hand over much more than the bound.
+void TestLink::wsMessageBound()
+{
+    QFETCH(QByteArrayList, answers);
+    QFETCH(QByteArray, flood);
+    QFETCH(qsizetype, lines);
+    WsPeer peer(answers, flood);
+    answers.clear(); // the peer has its own copy
+    QVERIFY(peer.port() != 0);
+    Link link;
+    link.connect.ConnectWebSocket(QStringLiteral("ws://127.0.0.1:%1").arg(peer.port()));
+    link.connect.Connected = true;
+
+    QString reply;
+    std::optional<QString> error;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        reply = link.connect.SendCommand(QStringLiteral("GetLifeStatLog"));
+    } catch (const EReplyTooLong& e) {
+        error = e.message();
+    }
+    QVERIFY(!link.connect.Busy);
+    if (lines >= 0) {
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        QVERIFY(link.connect.Connected);
+        QCOMPARE(reply.count(QLatin1Char('\n')), lines);
+        return;
+    }
+    QVERIFY2(error, qPrintable(QStringLiteral("no error; %1 lines after %2 ms")
+                                   .arg(reply.count(QLatin1Char('\n')))
+                                   .arg(timer.elapsed())));
+    QCOMPARE(*error, EReplyTooLong(TRobotConnect::replyMaxBytes, TRobotConnect::replyMaxLines).message());
+    QVERIFY(!link.connect.Connected);
+    QVERIFY(link.connect.LinkLostAt.isValid());
+    QCOMPARE(link.sendCatchingError(QStringLiteral("GetVersion")), std::nullopt);
+    QVERIFY2(peer.written() < 3 * TRobotConnect::replyMaxBytes,
+             qPrintable(QStringLiteral("the bridge wrote %1 bytes").arg(peer.written())));
 }
 
 void TestLink::blankCommandSendsLoneCr()

@@ -565,8 +565,8 @@ void TestSimulator::logRecordsEveryLine()
     QVERIFY(log.contains(QStringLiteral("getchar")));
 }
 
-// The WebSocket endpoint behaves as the WiFi bridges do: packets of at most 1460 bytes, ASCII
-// only, one client (the newest), and test mode switched off when a client goes.
+// The WebSocket endpoint behaves as the WiFi bridges do: packets of at most 1460 bytes, byte for
+// byte, one client (the newest), and test mode switched off when a client goes.
 void TestSimulator::wsEndpointAsABridge()
 {
     SimProcess sim;
@@ -594,13 +594,16 @@ void TestSimulator::wsEndpointAsABridge()
     for (const qsizetype size : sizes)
         QVERIFY2(size <= 1460, qPrintable(QString::number(size)));
 
+    // Byte for byte both ways, each byte the character of its number: 0x80 to 0xFF come back
+    // in the robot's echo as they went.
     firstMessages.clear();
-    first.sendTextMessage(QStringLiteral("Get\u00e9t\u00e9\r"));
+    QString high = QStringLiteral("Get");
+    for (char16_t c = 0x80; c <= 0xFF; ++c)
+        high += QChar(c);
+    first.sendTextMessage(high + QLatin1Char('\r'));
     QTRY_VERIFY_WITH_TIMEOUT(reply(firstMessages).first.contains(QChar(0x1A)), 10000);
     const QString echo = reply(firstMessages).first;
-    QVERIFY2(echo.startsWith(QStringLiteral("Get__t__\r\n")), qPrintable(echo));
-    for (const QChar c : echo)
-        QVERIFY(c.unicode() < 0x80);
+    QVERIFY2(echo.startsWith(high + QStringLiteral("\r\n")), echo.left(8).toUtf8().toHex().constData());
 
     // A second client takes the robot; the first is dropped, and the robot left test mode.
     QWebSocket second;

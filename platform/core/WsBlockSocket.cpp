@@ -9,6 +9,11 @@
 #include <QWaitCondition>
 #include <QWebSocket>
 
+namespace {
+// Bytes a message may hold past the reply bound: the Ctrl-Z and the line end a bridge may add.
+constexpr qsizetype kEndAllowance = 16;
+} // namespace
+
 // What the worker thread has learnt, read by the calling thread under the mutex.
 struct WsShared
 {
@@ -26,6 +31,7 @@ struct WsShared
     bool hasError = false;
     int error = 0;
     QString errorDesc;
+    bool tooLong = false; // the bridge sent a frame or message past the reply bound
 
     // Keeps the first failure: the close that follows an error says less than the error itself.
     void fail(int code, const QString& description)
@@ -41,6 +47,7 @@ struct WsShared
         hasError = false;
         error = 0;
         errorDesc.clear();
+        tooLong = false;
     }
 };
 
@@ -50,11 +57,16 @@ class WsWorker : public QObject
 public:
     explicit WsWorker(std::shared_ptr<WsShared> shared) : m_shared(std::move(shared)) {}
 
-    void open(const QUrl& url)
+    void open(const QUrl& url, qsizetype maxBytes)
     {
         drop();
         m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         QWebSocket* socket = m_socket;
+        if (maxBytes > 0) {
+            // Refused by the frame's header or as the message grows, not once it is all here.
+            socket->setMaxAllowedIncomingFrameSize(quint64(maxBytes));
+            socket->setMaxAllowedIncomingMessageSize(quint64(maxBytes));
+        }
         connect(socket, &QWebSocket::connected, this, [this, socket] {
             if (socket != m_socket)
                 return;
@@ -86,6 +98,9 @@ public:
             if (socket != m_socket)
                 return;
             const QMutexLocker lock(&m_shared->mutex);
+            // Closed by our side for a frame or message past the bound.
+            if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+                m_shared->tooLong = true;
             if (socket->error() != QAbstractSocket::UnknownSocketError)
                 m_shared->fail(socket->error(), socket->errorString());
             m_shared->fail(QAbstractSocket::RemoteHostClosedError,
@@ -164,8 +179,10 @@ void WsBlockSocket::connectToUrl(const QUrl& url)
         m_shared->received.clear();
         m_shared->clearError();
     }
+    // A message past the reply bound can hold the Ctrl-Z and what a bridge puts after it.
+    const qsizetype maxBytes = m_maxBytes > 0 ? m_maxBytes + kEndAllowance : 0;
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, url] { worker->open(url); }, Qt::QueuedConnection);
+        m_worker, [worker = m_worker, url, maxBytes] { worker->open(url, maxBytes); }, Qt::QueuedConnection);
     QMutexLocker lock(&m_shared->mutex);
     const QDeadlineTimer deadline(m_connectTimeoutMs);
     while (m_shared->state == WsShared::Connecting && !m_shared->hasError) {
@@ -223,6 +240,12 @@ QByteArray WsBlockSocket::readUpTo(int timeoutMs, char endByte)
         raiseRecorded();
     }
     return {};
+}
+
+void WsBlockSocket::setReplyBounds(qsizetype maxBytes, qsizetype maxLines)
+{
+    m_maxBytes = maxBytes;
+    m_maxLines = maxLines;
 }
 
 void WsBlockSocket::discardInput()
@@ -283,6 +306,8 @@ void WsBlockSocket::raiseRecorded()
     QString description = QStringLiteral("Socket is not connected");
     {
         const QMutexLocker lock(&m_shared->mutex);
+        if (m_shared->tooLong)
+            throw EReplyTooLong(m_maxBytes, m_maxLines);
         if (m_shared->hasError) {
             code = m_shared->error;
             description = m_shared->errorDesc;

@@ -16,7 +16,9 @@ struct WsShared;
 // inside robots. The QWebSocket lives in a worker thread with its own event loop (it cannot be
 // driven without one); the calling thread only waits on what that thread has received, so it
 // never runs an event loop of its own. Text and binary messages are joined into one stream of
-// bytes (Latin-1, one byte a character); a command goes out as one text message.
+// bytes: a binary message as it is, a text message one byte per character (U+0000 to U+00FF, as
+// bridges put the UART's bytes into text frames); a command goes out as one text message the same
+// way.
 //
 // Connecting and sending raise ETransportError on failure. A read that times out returns nothing;
 // a read on a connection that has gone (closed by the peer, broken) raises once what had arrived
@@ -33,6 +35,10 @@ public:
     int connectTimeout() const { return m_connectTimeoutMs; }
     void setSendTimeout(int ms) { m_sendTimeoutMs = ms; }
     int sendTimeout() const { return m_sendTimeoutMs; }
+    // The bounds of one reply (bytes, lines; lines only for the message). A frame or message from
+    // the bridge longer than the bytes is refused as it arrives, before it is kept: the connection
+    // closes and the next read raises EReplyTooLong. Taken by the next connectToUrl.
+    void setReplyBounds(qsizetype maxBytes, qsizetype maxLines);
 
     // Opens the WebSocket at url (ws://host:port/path), waiting at most connectTimeout() for the
     // handshake. Drops any connection made before.
@@ -61,4 +67,6 @@ private:
     WsWorker* m_worker = nullptr;
     int m_connectTimeoutMs = 3000;
     int m_sendTimeoutMs = 250;
+    qsizetype m_maxBytes = 0; // 0: Qt's own limits
+    qsizetype m_maxLines = 0;
 };
