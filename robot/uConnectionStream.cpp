@@ -254,6 +254,15 @@ std::optional<bool> TRobotConnect::testModeOf(const QString& command)
     return std::nullopt;
 }
 
+bool TRobotConnect::replyExpired(qint64 now, qint64 lastBytesAt, int deadlineMs, int capMs, int laterWaitMs)
+{
+    // Past the deadline only a reply that is still streaming may go on, and only up to the cap.
+    if (now <= deadlineMs)
+        return false;
+    const bool streaming = lastBytesAt >= 0 && now - lastBytesAt <= laterWaitMs;
+    return !(streaming && now <= capMs);
+}
+
 QString TRobotConnect::finishReply(QString reply)
 {
     if (reply.endsWith(QLatin1Char(ctrlZ)))
@@ -438,15 +447,8 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
     QElapsedTimer sinceSend;
     sinceSend.start();
     qint64 lastBytesAt = -1; // when the last chunk came; -1: none yet
-    const int deadlineMs = timing.deadlineMs;
-    const int capMs = timing.capMs;
-    const int laterWaitMs = timing.laterWaitMs;
-    // Past the deadline only a reply that is still streaming may go on, and only up to the cap.
     const auto expired = [&](qint64 now) {
-        if (now <= deadlineMs)
-            return false;
-        const bool streaming = lastBytesAt >= 0 && now - lastBytesAt <= laterWaitMs;
-        return !(streaming && now <= capMs);
+        return replyExpired(now, lastBytesAt, timing.deadlineMs, timing.capMs, timing.laterWaitMs);
     };
     // Past the deadline or the cap before the reply's end: never handed on as the robot's answer.
     const auto cut = [&](qint64 now, qsizetype bytes) {
@@ -477,7 +479,7 @@ QByteArray TRobotConnect::collectReply(BlockLink& link, const Timing& timing)
         } catch (const ETransportError& error) {
             linkGone(error);
         }
-        waitMs = laterWaitMs;
+        waitMs = timing.laterWaitMs;
         if (received.isEmpty())
             continue; // a pause inside the reply; tried again until the deadline
         if (m_keepReceived)

@@ -123,6 +123,10 @@ public:
     // What SendCommand makes of a raw reply: a final Ctrl-Z removed, CR LF supplied when a
     // non-empty text does not end in LF.
     static QString finishReply(QString reply);
+    // Whether a reply not yet complete has run out of time at now (ms after the send): past
+    // deadlineMs, unless it is still streaming (its last bytes, at lastBytesAt, came within
+    // laterWaitMs; -1: none came yet) and now is not past capMs.
+    static bool replyExpired(qint64 now, qint64 lastBytesAt, int deadlineMs, int capMs, int laterWaitMs);
 
     // Serial line settings and deadlines of one exchange, in milliseconds (the first two the
     // defaults of BaudRate and SerialDeadlineMs).

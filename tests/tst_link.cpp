@@ -279,6 +279,8 @@ private slots:
     void garbageKeepsCompleteLines();
     void finishReply_data();
     void finishReply();
+    void replyExpired_data();
+    void replyExpired();
     void serialDeadline_data();
     void serialDeadline();
     void hangUpClosesOnce_data();
@@ -860,6 +862,40 @@ void TestLink::finishReply()
     QFETCH(QString, raw);
     QFETCH(QString, finished);
     QCOMPARE(TRobotConnect::finishReply(raw), finished);
+}
+
+void TestLink::replyExpired_data()
+{
+    QTest::addColumn<int>("now");         // ms after the send
+    QTest::addColumn<int>("lastBytesAt"); // -1: nothing came yet
+    QTest::addColumn<bool>("serial");     // the serial waits, else the bridges'
+    QTest::addColumn<bool>("expired");
+    // Serial: deadline 1000, streaming cap 10000, a pause of at most 100 between bytes.
+    QTest::newRow("before the deadline, nothing yet") << 999 << -1 << true << false;
+    QTest::newRow("at the deadline") << 1000 << -1 << true << false;
+    QTest::newRow("past the deadline, nothing came") << 1001 << -1 << true << true;
+    QTest::newRow("past the deadline, still streaming") << 5000 << 4950 << true << false;
+    QTest::newRow("past the deadline, paused as long as allowed") << 5000 << 4900 << true << false;
+    QTest::newRow("past the deadline, paused longer") << 5000 << 4899 << true << true;
+    QTest::newRow("at the cap, still streaming") << 10000 << 9990 << true << false;
+    QTest::newRow("just past the cap, still streaming") << 10001 << 10000 << true << true;
+    QTest::newRow("a second past the cap, still streaming") << 11000 << 10999 << true << true;
+    // The bridges: deadline and cap both 10000.
+    QTest::newRow("bridge, before its deadline, paused") << 9999 << 100 << false << false;
+    QTest::newRow("bridge, past its deadline, still streaming") << 10001 << 10000 << false << true;
+}
+
+// The rule of a reply's time: the deadline, and past it only a streaming reply up to the cap.
+void TestLink::replyExpired()
+{
+    QFETCH(int, now);
+    QFETCH(int, lastBytesAt);
+    QFETCH(bool, serial);
+    QFETCH(bool, expired);
+    const int deadline = serial ? TRobotConnect::serialDeadlineMs : TRobotConnect::tcpDeadlineMs;
+    const int cap = serial ? TRobotConnect::serialStreamingCapMs : TRobotConnect::tcpDeadlineMs;
+    const int pause = serial ? TRobotConnect::serialByteWaitMs : TRobotConnect::tcpTimeoutMs;
+    QCOMPARE(TRobotConnect::replyExpired(now, lastBytesAt, deadline, cap, pause), expired);
 }
 
 void TestLink::serialDeadline_data()
