@@ -135,6 +135,11 @@ void TestStatusBar::notices()
     QCOMPARE(frmMain->StatusNotice(), QStringLiteral("too many sensor names"));
     QTRY_COMPARE(frmMain->StatusNotice(), QString());
     QCOMPARE(field("lbStatusNotice"), QString());
+    // A lasting notice after a timed one stays: the timer of the one before is stopped.
+    frmMain->ShowStatusNotice(QStringLiteral("too many sensor names"), 50);
+    frmMain->ShowStatusNotice(QStringLiteral("slow link: scans every 900 ms"));
+    ProgramFixture::idle(200);
+    QCOMPARE(field("lbStatusNotice"), QStringLiteral("slow link: scans every 900 ms"));
 }
 
 void TestStatusBar::aLongNoticeKeepsItsFigure()
