@@ -16,6 +16,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString kOff = QStringLiteral("SetMotor LWheelDisable RWheelDisable");
@@ -54,6 +57,38 @@ int numberBefore(const QString& text, const QString& unit)
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("(-?\\d+) ") + QRegularExpression::escape(unit)).match(text);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+namespace {
+
+// The colour most of a picture has: a label's background.
+QColor dominantColour(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(best))
+            best = it.key();
+    return QColor(best);
+}
+
+// The contrast ratio of two colours, as the accessibility guidelines measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -423,6 +458,17 @@ void TestMotors::readingsWarnAboveThreshold()
     QCOMPARE(ui.lbLeftWheelReading->text(), QString());
     QCOMPARE(ui.listMotorReadings->count(), 1);
     QCOMPARE(ui.listMotorReadings->item(0)->text(), QStringLiteral("Fan_RPM: 3"));
+    // As a user sees them: the warning stands out from a normal reading, and its text stays
+    // readable on it.
+    const QColor normal = dominantColour(ui.lbVacuumReading->grab().toImage());
+    const QColor warned = dominantColour(ui.lbBrushReading->grab().toImage());
+    const int apart =
+        std::max({std::abs(normal.red() - warned.red()), std::abs(normal.green() - warned.green()),
+                  std::abs(normal.blue() - warned.blue())});
+    QVERIFY2(apart >= 30, qPrintable(QStringLiteral("%1 beside %2").arg(warned.name(), normal.name())));
+    const QColor text = ui.lbBrushReading->palette().color(QPalette::WindowText);
+    QVERIFY2(contrast(text, warned) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), warned.name())));
     show({"Brush_RPM,1200", "Brush_mA,400"});
     QVERIFY(ui.lbBrushReading->styleSheet().isEmpty());
     QVERIFY(ui.lbRightWheelReading->styleSheet().isEmpty());
