@@ -307,12 +307,17 @@ void TestPlot::addToPlotAndSaveTwoRows()
     const SensorPlot::Point& v = plot->trace(0).points().front();
     const SensorPlot::Point& a = plot->trace(1).points().front();
     QCOMPARE(v.seconds, a.seconds);
-    const QString time = SensorPlot::isoTime(SensorPlot::clockTimeOf(plot->openedAt(), v.seconds));
-    QCOMPARE(QString::fromLatin1(lines.at(1)),
-             QStringLiteral("%1,%2,%3,%4")
-                 .arg(time, QString::number(v.seconds, 'f', 3).replace(u',', u'.'))
-                 .arg(qint64(v.value))
-                 .arg(qint64(a.value)));
+    // The local time with milliseconds and the zone's offset, the seconds with three decimals and
+    // a point whatever the locale, the values as the robot wrote them.
+    static const QRegularExpression line(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}"
+                                                        "[+-]\\d\\d:\\d\\d),(\\d+\\.\\d{3}),(\\d+),(\\d+)$"));
+    const QRegularExpressionMatch m = line.match(QString::fromLatin1(lines.at(1)));
+    QVERIFY2(m.hasMatch(), lines.at(1).constData());
+    QCOMPARE(QDateTime::fromString(m.captured(1), Qt::ISODateWithMs),
+             plot->openedAt().addMSecs(qRound64(v.seconds * 1000)));
+    QCOMPARE(m.captured(2).toDouble(), std::round(v.seconds * 1000) / 1000);
+    QCOMPARE(m.captured(3).toDouble(), v.value);
+    QCOMPARE(m.captured(4).toDouble(), a.value);
 
     // A plot full of rows takes no more and says so.
     grid()->clearSelection();

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -189,15 +190,16 @@ void TestPlotWindow::saveCsvThroughDialog()
         return Dialogs::Reply{Dialogs::Answer::Ok, chosen};
     });
     TfrmPlot plot(QStringLiteral("BatteryVoltageInmV"));
+    plot.setOpenedAt(QDateTime(QDate(2026, 12, 20), QTime(23, 59, 59, 800), QTimeZone(3600)));
     plot.addValueAt(0.0, QStringLiteral("16348"));
     plot.addValueAt(0.51, QStringLiteral("16.03"));
     plot.mnSaveCsv->trigger();
     QCOMPARE(m_saveRequests, (QStringList{"CSV|*.csv|ALL|*.*", "BatteryVoltageInmV.csv"}));
     QFile f(chosen + QStringLiteral(".csv"));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const auto timeAt = [&](int ms) { return SensorPlot::isoTime(plot.openedAt().addMSecs(ms)).toLatin1(); };
-    QCOMPARE(f.readAll(), "time,seconds,BatteryVoltageInmV\n" + timeAt(0) + ",0.000,16348\n" + timeAt(510) +
-                              ",0.510,16.03\n");
+    QCOMPARE(f.readAll(), QByteArray("time,seconds,BatteryVoltageInmV\n"
+                                     "2026-12-20T23:59:59.800+01:00,0.000,16348\n"
+                                     "2026-12-21T00:00:00.310+01:00,0.510,16.03\n"));
 
     // A file that cannot be written is reported, and the program goes on.
     const QString blocked = dir.filePath(QStringLiteral("no/such/folder/x.csv"));

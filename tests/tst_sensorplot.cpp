@@ -287,6 +287,17 @@ void TestSensorPlot::clockTicksOnWholeSteps()
     for (const SensorPlot::Tick& t : ticks)
         texts << t.text;
     QCOMPARE(texts, (QStringList{"18:50", "18:55"}));
+    // A step of a minute: the labels and their places on :00 of each minute, not at the opening's
+    // seconds.
+    ticks = SensorPlot::clockTicks(opened(), 0, 180, 60);
+    texts.clear();
+    QList<double> places;
+    for (const SensorPlot::Tick& t : ticks) {
+        texts << t.text;
+        places << t.seconds;
+    }
+    QCOMPARE(texts, (QStringList{"14:04", "14:05", "14:06"}));
+    QCOMPARE(places, (QList<double>{54.88, 114.88, 174.88}));
     QVERIFY(SensorPlot::clockTicks(opened(), 0, 10, 0).isEmpty());
     QCOMPARE(SensorPlot::timeStep(4.5), 5.0);
     QCOMPARE(SensorPlot::timeStep(11), 15.0);

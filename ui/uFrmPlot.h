@@ -56,7 +56,9 @@ public:
     const SensorPlot::Trace& trace(int line = 0) const { return m_lines.at(size_t(line))->trace; }
     QString unitOf(int line) const { return m_lines.at(size_t(line))->unit; }
     QColor colourOf(int line) const { return m_lines.at(size_t(line))->colour; }
+    // The clock time the points' seconds count from: when the window opened, unless set.
     QDateTime openedAt() const { return m_opened; }
+    void setOpenedAt(const QDateTime& opened) { m_opened = opened; }
     QChartView* chartView() const { return chartPlot; }
     QValueAxis* axisX() const;
     // The value axis of a line.
