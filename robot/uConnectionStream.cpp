@@ -434,7 +434,7 @@ QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLin
         return collectReply(link, timing);
     } catch (const EReplyTooLong&) {
         // The WebSocket refuses a message past the bound as it arrives: closed as any reply too long.
-        closeOnError();
+        closeOnError(QStringLiteral("a WebSocket message past %1 bytes").arg(replyMaxBytes));
         throw;
     }
 }
