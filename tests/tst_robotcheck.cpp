@@ -128,6 +128,7 @@ private Q_SLOTS:
     void brokenPartFailsAtItsStep();
     void cancelSwitchesOffWhatTheCheckSwitchedOn_data();
     void cancelSwitchesOffWhatTheCheckSwitchedOn();
+    void lostLinkStopsAtOnce();
 };
 
 void TestRobotCheck::healthyRobotPasses()
@@ -290,6 +291,33 @@ void TestRobotCheck::cancelSwitchesOffWhatTheCheckSwitchedOn()
     // Nothing more is asked after Cancel.
     QTest::qWait(3 * RobotCheck::kSwitchPollMs);
     QCOMPARE(s.sentWithReadings(), afterCancel);
+}
+
+void TestRobotCheck::lostLinkStopsAtOnce()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 0));
+    openCheck();
+    TfrmRobotCheck* w = check().window();
+    QTest::mouseClick(w->btnCheckStart, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->lbCheckPrompt->text() == ustrres::byKey("chkasklaser"), 10000);
+    QTest::mouseClick(w->btnCheckSkip, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->lbCheckPrompt->text() == ustrres::byKey("chkaskbrush"), 10000);
+    QTest::mouseClick(w->btnCheckYes, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.sentWithReadings().contains(QStringLiteral("SetMotor Brush RPM 1200")), 10000);
+    // The robot goes away with its brush turning.
+    s.sim.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!check().running(), 15000);
+    // Said at once: the link's own box, the summary naming the step and what may still run.
+    QVERIFY(!s.program.errors.isEmpty());
+    QVERIFY2(check().summary().startsWith(QStringLiteral("The link was lost at brush: ")), qPrintable(check().summary()));
+    QVERIFY(check().summary().endsWith(ustrres::byKey("chkleftrunning")));
+    QCOMPARE(w->lbCheckSummary->text(), check().summary());
+    // The steps after it are not run and say why.
+    const QList<RobotCheck::Line> lines = check().lines();
+    QCOMPARE(lines.last().part, QStringLiteral("right wheel"));
+    QCOMPARE(lines.last().value, ustrres::byKey("chklinklost"));
+    QVERIFY(w->btnCheckStart->isEnabled() == false);
 }
 
 QTEST_MAIN(TestRobotCheck)
