@@ -218,9 +218,9 @@ QList<Line> errors(const QString& errReply)
             seen << word;
             const bool error = m.captured(1).compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0;
             const QString plain = wordText(word);
-            out << line("chkparterrors", error ? Verdict::Fail : Verdict::Warn,
-                        plain.isEmpty() ? word : QStringLiteral("%1 (%2)").arg(plain, word),
-                        text("chkerrrange"), plain.isEmpty() ? text("chkhintunknownword") : plain);
+            // The word as the robot printed it; its plain words with what to check beside it.
+            out << line("chkparterrors", error ? Verdict::Fail : Verdict::Warn, word, text("chkerrrange"),
+                        plain.isEmpty() ? text("chkhintunknownword") : plain);
         }
         // A line without a word is shown as printed: the robot meant something by it.
         if (!any)

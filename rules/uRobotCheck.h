@@ -120,9 +120,10 @@ constexpr int kAnswerWaitMs = 15000;
 // WARN for a part type the robot reports as illegal, a board's serial or version blank or zero.
 Line identity(const QString& versionReply);
 
-// errors and alerts of "GetErr": one line per word (UI_ERROR_... FAIL, UI_ALERT_... WARN) in plain
-// words with what to check; a word the program does not know, or a line without a word, is shown
-// as the robot printed it. Nothing pending: one PASS line.
+// errors and alerts of "GetErr": one line per word (UI_ERROR_... FAIL, UI_ALERT_... WARN), the
+// word as printed with its plain words and what to check as the hint; a word the program does
+// not know, or a line without a word, is shown as the robot printed it. Nothing pending: one PASS
+// line.
 QList<Line> errors(const QString& errReply);
 // The plain words and what to check for one word (matched ignoring letter case); empty when the
 // program does not know it.

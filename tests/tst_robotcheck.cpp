@@ -310,7 +310,8 @@ void TestRobotCheck::lostLinkStopsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!check().running(), 15000);
     // Said at once: the link's own box, the summary naming the step and what may still run.
     QVERIFY(!s.program.errors.isEmpty());
-    QVERIFY2(check().summary().startsWith(QStringLiteral("The link was lost at brush: ")), qPrintable(check().summary()));
+    QVERIFY2(check().summary().startsWith(QStringLiteral("The link was lost at brush: ")),
+             qPrintable(check().summary()));
     QVERIFY(check().summary().endsWith(ustrres::byKey("chkleftrunning")));
     QCOMPARE(w->lbCheckSummary->text(), check().summary());
     // The steps after it are not run and say why.

@@ -157,25 +157,30 @@ void TestRobotCheckRules::errors_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QList<Verdict>>("verdicts");
     QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("hints");
     QTest::newRow("XV28 capture: nothing pending")
         << fixtureReply(QStringLiteral("GetErr.xv28-brannonvann.txt"), QStringLiteral("GetErr"))
-        << QList<Verdict>{Verdict::Pass} << QStringList{"nothing pending"};
-    QTest::newRow("simulator: echo only") << "GetErr\r\n"
-                                          << QList<Verdict>{Verdict::Pass} << QStringList{"nothing pending"};
+        << QList<Verdict>{Verdict::Pass} << QStringList{"nothing pending"} << QStringList{""};
+    QTest::newRow("simulator: echo only")
+        << "GetErr\r\n"
+        << QList<Verdict>{Verdict::Pass} << QStringList{"nothing pending"} << QStringList{""};
     QTest::newRow("an error and an alert, numbered")
         << "GetErr\r\n265 - UI_ERROR_BRUSH_STUCK\r\nUI_ALERT_DUST_BIN_FULL\r\n"
         << QList<Verdict>{Verdict::Fail, Verdict::Warn}
-        << QStringList{"The main brush is stuck: take it out",
-                       "The dust bin is full: empty it. (UI_ALERT_DUST_BIN_FULL)"};
+        << QStringList{"UI_ERROR_BRUSH_STUCK", "UI_ALERT_DUST_BIN_FULL"}
+        << QStringList{"The main brush is stuck: take it out", "The dust bin is full: empty it."};
     QTest::newRow("lower case, repeated, no-alert word")
         << "GetErr\r\nui_error_lds_jammed\r\nUI_ERROR_LDS_JAMMED\r\nUI_ALERT_INVALID\r\n"
-        << QList<Verdict>{Verdict::Fail} << QStringList{"The laser turret is jammed"};
+        << QList<Verdict>{Verdict::Fail} << QStringList{"ui_error_lds_jammed"}
+        << QStringList{"The laser turret is jammed"};
     QTest::newRow("an unknown word as printed")
         << "GetErr\r\nUI_ERROR_FLUX_CAPACITOR\r\n"
-        << QList<Verdict>{Verdict::Fail} << QStringList{"UI_ERROR_FLUX_CAPACITOR"};
+        << QList<Verdict>{Verdict::Fail} << QStringList{"UI_ERROR_FLUX_CAPACITOR"}
+        << QStringList{"Not in this program's list"};
     QTest::newRow("a line without a word as printed")
         << "GetErr\r\nError 2004: drop sensor\r\n"
-        << QList<Verdict>{Verdict::Warn} << QStringList{"Error 2004: drop sensor"};
+        << QList<Verdict>{Verdict::Warn} << QStringList{"Error 2004: drop sensor"}
+        << QStringList{"Not in this program's list"};
 }
 
 void TestRobotCheckRules::errors()
@@ -183,10 +188,13 @@ void TestRobotCheckRules::errors()
     QFETCH(QString, reply);
     QFETCH(QList<Verdict>, verdicts);
     QFETCH(QStringList, values);
+    QFETCH(QStringList, hints);
     const QList<RobotCheck::Line> lines = RobotCheck::errors(reply);
     QCOMPARE(lines.size(), verdicts.size());
-    for (qsizetype i = 0; i < lines.size(); ++i)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         compareLine(lines[i], verdicts[i], values[i], QStringLiteral("nothing pending"));
+        QVERIFY2(hints[i].isEmpty() || lines[i].hint.startsWith(hints[i]), qPrintable(lines[i].hint));
+    }
 }
 
 void TestRobotCheckRules::everyWordHasPlainWords()

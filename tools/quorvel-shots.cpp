@@ -6,6 +6,8 @@
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "platform/widgets/Guard.h"
+#include "rules/ustrres.h"
+#include "ui/check/uCheckRun.h"
 #include "ui/scanner/uScanView.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
@@ -17,8 +19,11 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -125,6 +130,29 @@ int main(int argc, char* argv[])
     ui.Button4->click();        // Connect
     ProgramFixture::idle(1300); // the robot clock is read once a second
     shoot(ui.TabSheet3, "options");
+
+    // The robot check, every question answered at once; nobody at the switches.
+    {
+        ui.btnCheckRobot->click();
+        TRobotCheck& check = ModuleMain->CheckRun();
+        TfrmRobotCheck* w = check.window();
+        w->move(0, 0);
+        w->btnCheckStart->click();
+        QString handled;
+        QElapsedTimer clock;
+        clock.start();
+        while (check.running() && clock.elapsed() < 60000) {
+            ProgramFixture::idle(20);
+            const QString prompt = w->lbCheckPrompt->text();
+            if (!w->btnCheckYes->isVisible() || prompt == handled)
+                continue;
+            handled = prompt;
+            (prompt.contains(QLatin1Char('\n')) ? w->btnCheckSkip : w->btnCheckYes)->click();
+        }
+        ProgramFixture::idle(300);
+        save(w->screen()->grabWindow(w->winId()), "check");
+        w->close();
+    }
 
     ui.PageControl1->setCurrentWidget(ui.TabSheet2);
     tick(ui.chSensorAuto, true);

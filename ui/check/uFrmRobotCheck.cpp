@@ -40,7 +40,7 @@ TfrmRobotCheck::TfrmRobotCheck(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmRobotCheck"));
     setWindowTitle(ustrres::byKey("chktitle"));
-    resize(900, 560);
+    resize(1040, 620);
 
     lbCheckSummary = new QLabel(this);
     lbCheckSummary->setObjectName(QStringLiteral("lbCheckSummary"));
@@ -60,8 +60,12 @@ TfrmRobotCheck::TfrmRobotCheck(QWidget* parent) : QWidget(parent, Qt::Window)
     listCheck->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listCheck->setSelectionBehavior(QAbstractItemView::SelectRows);
     listCheck->setWordWrap(true);
-    listCheck->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    listCheck->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    // Part and verdict as wide as they need; the texts share the rest and wrap, so that what to
+    // look at is always in view.
+    listCheck->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    listCheck->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    listCheck->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    listCheck->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listCheck->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     lbCheckPrompt = new QLabel(this);
