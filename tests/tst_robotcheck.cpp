@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void cancelSwitchesOffWhatTheCheckSwitchedOn_data();
     void cancelSwitchesOffWhatTheCheckSwitchedOn();
     void lostLinkStopsAtOnce();
+    void reportCarriesTheCheck();
 };
 
 void TestRobotCheck::healthyRobotPasses()
@@ -319,6 +321,34 @@ void TestRobotCheck::lostLinkStopsAtOnce()
     QCOMPARE(lines.last().part, QStringLiteral("right wheel"));
     QCOMPARE(lines.last().value, ustrres::byKey("chklinklost"));
     QVERIFY(w->btnCheckStart->isEnabled() == false);
+}
+
+void TestRobotCheck::reportCarriesTheCheck()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 0));
+    openCheck();
+    TfrmRobotCheck* w = check().window();
+    QTest::mouseClick(w->btnCheckStart, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->lbCheckPrompt->text() == ustrres::byKey("chkasklaser"), 10000);
+    QTest::mouseClick(w->btnCheckCancel, Qt::LeftButton);
+    const QString summary = check().summary();
+    QVERIFY(summary.startsWith(QStringLiteral("Cancelled: 6 passed")));
+
+    const QString file = s.program.folder() + QStringLiteral("/report.pdf");
+    s.program.saveFileName = file;
+    QTest::mouseClick(frmMain->ui.btnSaveReport, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!ModuleMain->ReportRunning(), 30000);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // At the front: the check's title, its summary and its table, before the report's sections.
+    const qsizetype at = text.indexOf(QStringLiteral("Robot check"));
+    QVERIFY2(at >= 0, qPrintable(text.left(2000)));
+    QVERIFY(at < text.indexOf(QStringLiteral("Robot\n")));
+    QVERIFY(text.contains(summary));
+    QVERIFY(text.contains(QStringLiteral("battery wear")));
 }
 
 QTEST_MAIN(TestRobotCheck)
