@@ -1,8 +1,9 @@
 # The two entry points of the README.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+space := $(subst ,, )
 
-.PHONY: test run build deps configure clean package pot test-sanitize fuzz format format-check
+.PHONY: test run build deps configure clean package pot test-sanitize test-tsan fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -36,6 +37,23 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp \
 	  ctest --output-on-failure -j 2 -E '^package_'
+
+# The link, its scheduler and the windows that use it built with ThreadSanitizer (gcc), run
+# offscreen; any report fails the test. Debian's Qt is not built with it, so the only reports
+# suppressed are those whose two racing accesses are both inside Qt's own libraries, each by name in
+# tests/sanitize/tsan.supp with its reason.
+TSAN_BUILD ?= build-tsan
+TSAN_FLAGS := -O1 -g1 -fno-omit-frame-pointer -fsanitize=thread
+TSAN_TESTS := tst_link tst_linkscheduler tst_linkreads tst_scanner tst_sensors tst_report
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) -DQUORVEL_HARDEN=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
+	  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS) quorvel-robot-sim
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/tsan.supp:halt_on_error=0:second_deadlock_stack=1:report_signal_unsafe=0 \
+	  ctest --output-on-failure -j 2 -R '^($(subst $(space),|,$(TSAN_TESTS)))$$'
 
 # libFuzzer (clang, ASan + UBSan) on every reader of outside input, FUZZ_SECONDS each, starting
 # from the real replies and files in tests/fixtures. Found inputs are kept in $(FUZZ_BUILD)/corpus;

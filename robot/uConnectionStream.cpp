@@ -422,7 +422,7 @@ QByteArray TRobotConnect::exchange(BlockLink& link, const QByteArray& commandLin
     QElapsedTimer linkTime;
     linkTime.start();
     // Only the link's own time counts for the scheduler: from the write to the reply's end.
-    const auto counted = qScopeGuard([&] { m_worker->addLinkTime(linkTime.elapsed()); });
+    const auto counted = qScopeGuard([&] { m_worker->addLinkTime(linkTime.nsecsElapsed()); });
     try {
         try {
             // The WebSocket sends it as one text message, as the bridge hands it to the robot's UART.

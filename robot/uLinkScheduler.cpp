@@ -170,7 +170,7 @@ TLinkScheduler::Pick TLinkScheduler::pick(qint64 now, bool urgentOnly)
     return p;
 }
 
-void TLinkScheduler::finished(const Pick& picked, qint64 startedAt, qint64 linkMs)
+void TLinkScheduler::finished(const Pick& picked, qint64 startedAt, std::optional<double> linkMs)
 {
     if (!picked.id)
         return;
@@ -188,11 +188,9 @@ void TLinkScheduler::finished(const Pick& picked, qint64 startedAt, qint64 linkM
     Read& r = m_reads[picked.read];
     r.inFlight = false;
     ++r.served;
-    // A request that sent nothing (the link closed, another page) says nothing about the link.
-    if (linkMs <= 0 && !r.measured)
+    if (!linkMs)
         return;
-    r.linkMs =
-        r.measured ? (1 - kLinkTimeWeight) * r.linkMs + kLinkTimeWeight * double(linkMs) : double(linkMs);
+    r.linkMs = r.measured ? (1 - kLinkTimeWeight) * r.linkMs + kLinkTimeWeight * *linkMs : *linkMs;
     r.measured = true;
 }
 

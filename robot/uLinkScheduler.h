@@ -70,8 +70,9 @@ public:
 
     // Takes the next request out of the queue (urgentOnly: user and safety requests only).
     Pick pick(qint64 now, bool urgentOnly = false);
-    // The request picked has ended; linkMs: the link's own time it took.
-    void finished(const Pick& picked, qint64 startedAt, qint64 linkMs);
+    // The request picked has ended; linkMs: the link's own time it took, none when it sent
+    // nothing (the link closed, the page left): that says nothing about the link.
+    void finished(const Pick& picked, qint64 startedAt, std::optional<double> linkMs);
 
     // A new link: no history of link times or rates (the queue stays as it is).
     void reset();

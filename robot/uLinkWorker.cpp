@@ -76,8 +76,10 @@ void TLinkWorker::runPicked(std::unique_lock<std::mutex>& lock, const TLinkSched
     Pending pending = m_pending.value(id);
     if (!pending.standing)
         m_pending.remove(id);
-    const qint64 outerLinkMs = m_linkMs;
-    m_linkMs = 0;
+    const qint64 outerLinkNs = m_linkNs;
+    const int outerExchanges = m_exchanges;
+    m_linkNs = 0;
+    m_exchanges = 0;
     const qint64 startedAt = now();
     lock.unlock();
 
@@ -97,9 +99,11 @@ void TLinkWorker::runPicked(std::unique_lock<std::mutex>& lock, const TLinkSched
     lock.lock();
     {
         const CostClock cost(m_costNs);
-        m_scheduler.finished(picked, startedAt, m_linkMs);
+        m_scheduler.finished(picked, startedAt,
+                             m_exchanges > 0 ? std::optional<double>(double(m_linkNs) / 1e6) : std::nullopt);
     }
-    m_linkMs = outerLinkMs;
+    m_linkNs = outerLinkNs;
+    m_exchanges = outerExchanges;
     if (pending.body) {
         m_results.insert(id, failure);
     } else if (completion) {

@@ -66,7 +66,11 @@ public:
     void serveUrgent();
     // On the worker: the link's own time of the exchange just done, counted to the request that
     // runs.
-    void addLinkTime(qint64 ms) { m_linkMs += ms; }
+    void addLinkTime(qint64 ns)
+    {
+        m_linkNs += ns;
+        ++m_exchanges;
+    }
     bool onWorker() const { return QThread::currentThread() == this; }
 
     // Runs each completion on the GUI thread (the link brings its state up to date first, and
@@ -98,7 +102,9 @@ private:
     QHash<TLinkScheduler::Id, std::exception_ptr> m_results; // of the blocking calls that ran
     QElapsedTimer m_clock;
     bool m_stop = false;
-    qint64 m_linkMs = 0; // worker only: the running request's link time so far
+    // Worker only: the running request's link time so far and its exchanges.
+    qint64 m_linkNs = 0;
+    int m_exchanges = 0;
     qint64 m_costNs = 0;
     qint64 m_picks = 0;
     QList<Completion> m_completions;                 // ended reads', for the GUI thread
