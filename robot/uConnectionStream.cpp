@@ -125,12 +125,13 @@ QString TRobotConnect::portNamesIn(const QString& folder)
     return paths.join(QLatin1Char(','));
 }
 
-void TRobotConnect::opened(const std::function<void()>& open)
+void TRobotConnect::opened(std::function<void()> open)
 {
     // A new link: what was asked of the old one belongs to it, and its history says nothing.
     newGeneration();
     m_worker->dropReads();
-    m_worker->call([this, &open] {
+    // Everything the worker uses is its own copy: nothing of this thread's stack crosses.
+    m_worker->call([this, open = std::move(open)] {
         open();
         m_ctrlZSeen = false;
         {
@@ -153,7 +154,7 @@ void TRobotConnect::opened(const std::function<void()>& open)
 
 void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
 {
-    opened([&] {
+    opened([this, host, port] {
         Tcp->connectToHost(host, QString::number(port));
         TcpMode = true;
         WsMode = false;
@@ -163,7 +164,7 @@ void TRobotConnect::ConnectTcp(const QString& host, quint16 port)
 
 void TRobotConnect::ConnectWebSocket(const QString& url)
 {
-    opened([&] {
+    opened([this, url] {
         Ws->connectToUrl(QUrl(url));
         WsMode = true;
         TcpMode = false;
@@ -173,7 +174,7 @@ void TRobotConnect::ConnectWebSocket(const QString& url)
 
 void TRobotConnect::ConnectSerial(const QString& portName)
 {
-    opened([&] {
+    opened([this, portName] {
         Serial->setRaiseErrors(true);
         Serial->connectDevice(portName);
         try {
@@ -292,7 +293,9 @@ QString TRobotConnect::SendCommand(const QString& command)
     QString reply;
     try {
         const auto synced = qScopeGuard([this] { sync(); });
-        m_worker->call([&] { reply = exchangeCommand(trimmed, false); });
+        const auto answer = std::make_shared<QString>();
+        m_worker->call([this, trimmed, answer] { *answer = exchangeCommand(trimmed, false); });
+        reply = *answer;
     } catch (...) {
         if (OnExchange)
             OnExchange(trimmed, QString());

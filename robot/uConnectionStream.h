@@ -171,7 +171,7 @@ private:
     // GUI thread's link is still that one.
     Job forThisLink(Job job);
     // Opens a transport on the worker: a new generation, no history.
-    void opened(const std::function<void()>& open);
+    void opened(std::function<void()> open);
 
     // The waits of one exchange: the deadline after the send; how long past it a reply that is
     // still streaming may go on (capMs <= deadlineMs: not at all); the first read's wait and every

@@ -89,10 +89,14 @@ void TestLinkReads::staleReadShowsNothing_data()
     QTest::addColumn<QString>("read");  // "scan" or "sensors"
     QTest::addColumn<QString>("after"); // what happens while it is on the wire
     QTest::addColumn<bool>("shown");
-    QTest::newRow("scan, nothing") << "scan" << "" << true;
-    QTest::newRow("scan, rotation off") << "scan" << "rotation off" << false;
-    QTest::newRow("scan, link closed and opened") << "scan" << "reconnect" << false;
-    QTest::newRow("sensors, page left") << "sensors" << "page left" << false;
+    QTest::newRow("scan, nothing") << "scan"
+                                   << "" << true;
+    QTest::newRow("scan, rotation off") << "scan"
+                                        << "rotation off" << false;
+    QTest::newRow("scan, link closed and opened") << "scan"
+                                                  << "reconnect" << false;
+    QTest::newRow("sensors, page left") << "sensors"
+                                        << "page left" << false;
 }
 
 void TestLinkReads::staleReadShowsNothing()
@@ -157,7 +161,8 @@ void TestLinkReads::slowRobotSharesTheLink()
     QVERIFY2(between.size() >= 3, qPrintable(order));
     for (qsizetype i = 0; i + 1 < between.size(); ++i)
         QVERIFY2(between[i] == QLatin1String("SS") || between[i] == QLatin1String("SSS"), qPrintable(order));
-    const TLinkScheduler::ReadStats sensors = RobotConnect->ReadStats(ModuleMain->ReadOf(ModuleMain->TimerSensors));
+    const TLinkScheduler::ReadStats sensors =
+        RobotConnect->ReadStats(ModuleMain->ReadOf(ModuleMain->TimerSensors));
     QVERIFY2(sensors.k < 0.8 && sensors.k > 0.4, qPrintable(QString::number(sensors.k)));
     QVERIFY(s.program.errors.isEmpty());
 }
@@ -176,7 +181,8 @@ void TestLinkReads::everyConnectStartsAfresh()
     ModuleMain->UpdateReadsNotice();
     QCOMPARE(ModuleMain->SlowReadsNotice(), QString());
     // The scheduler's own time per request stays far below the link's.
-    QVERIFY2(RobotConnect->SchedulerCostUs() < 1000, qPrintable(QString::number(RobotConnect->SchedulerCostUs())));
+    QVERIFY2(RobotConnect->SchedulerCostUs() < 1000,
+             qPrintable(QString::number(RobotConnect->SchedulerCostUs())));
 
     ModuleMain->actDisconnect->execute();
     ModuleMain->TimerScan->stop();

@@ -3,18 +3,20 @@
 #include "platform/core/Errors.h"
 
 #include <QDeadlineTimer>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
-#include <QWaitCondition>
 #include <QWebSocket>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 // Bytes a message may hold past the reply bound: the Ctrl-Z and the line end a bridge may add.
 constexpr qsizetype kEndAllowance = 16;
 } // namespace
 
-// What the worker thread has learnt, read by the calling thread under the mutex.
+// What the worker thread has learnt, read by the calling thread under the mutex (a standard one,
+// which the thread sanitizer follows through its waits).
 struct WsShared
 {
     enum State
@@ -24,8 +26,8 @@ struct WsShared
         Open
     };
 
-    QMutex mutex;
-    QWaitCondition changed;
+    std::mutex mutex;
+    std::condition_variable changed;
     State state = Closed;
     QByteArray received;
     bool hasError = false;
@@ -70,9 +72,9 @@ public:
         connect(socket, &QWebSocket::connected, this, [this, socket] {
             if (socket != m_socket)
                 return;
-            const QMutexLocker lock(&m_shared->mutex);
+            const std::lock_guard lock(m_shared->mutex);
             m_shared->state = WsShared::Open;
-            m_shared->changed.wakeAll();
+            m_shared->changed.notify_all();
         });
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& message) {
             if (socket == m_socket)
@@ -87,17 +89,17 @@ public:
                 [this, socket](QAbstractSocket::SocketError error) {
                     if (socket != m_socket)
                         return;
-                    const QMutexLocker lock(&m_shared->mutex);
+                    const std::lock_guard lock(m_shared->mutex);
                     // The close may be reported before its cause: the cause says more.
                     if (m_shared->error == QAbstractSocket::RemoteHostClosedError)
                         m_shared->clearError();
                     m_shared->fail(error, socket->errorString());
-                    m_shared->changed.wakeAll();
+                    m_shared->changed.notify_all();
                 });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             if (socket != m_socket)
                 return;
-            const QMutexLocker lock(&m_shared->mutex);
+            const std::lock_guard lock(m_shared->mutex);
             // Closed by our side for a frame or message past the bound.
             if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
                 m_shared->tooLong = true;
@@ -106,7 +108,7 @@ public:
             m_shared->fail(QAbstractSocket::RemoteHostClosedError,
                            QStringLiteral("The remote host closed the connection"));
             m_shared->state = WsShared::Closed;
-            m_shared->changed.wakeAll();
+            m_shared->changed.notify_all();
         });
         socket->open(url);
     }
@@ -142,9 +144,9 @@ public:
 private:
     void append(const QByteArray& bytes)
     {
-        const QMutexLocker lock(&m_shared->mutex);
+        const std::lock_guard lock(m_shared->mutex);
         m_shared->received += bytes;
-        m_shared->changed.wakeAll();
+        m_shared->changed.notify_all();
     }
 
     std::shared_ptr<WsShared> m_shared;
@@ -174,7 +176,7 @@ void WsBlockSocket::connectToUrl(const QUrl& url)
     if (!url.isValid() || url.host().isEmpty() || url.scheme() != QLatin1String("ws"))
         raise(QAbstractSocket::HostNotFoundError, QStringLiteral("Invalid WebSocket address"));
     {
-        const QMutexLocker lock(&m_shared->mutex);
+        const std::lock_guard lock(m_shared->mutex);
         m_shared->state = WsShared::Connecting;
         m_shared->received.clear();
         m_shared->clearError();
@@ -183,10 +185,12 @@ void WsBlockSocket::connectToUrl(const QUrl& url)
     const qsizetype maxBytes = m_maxBytes > 0 ? m_maxBytes + kEndAllowance : 0;
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, url, maxBytes] { worker->open(url, maxBytes); }, Qt::QueuedConnection);
-    QMutexLocker lock(&m_shared->mutex);
+    std::unique_lock lock(m_shared->mutex);
     const QDeadlineTimer deadline(m_connectTimeoutMs);
     while (m_shared->state == WsShared::Connecting && !m_shared->hasError) {
-        if (!m_shared->changed.wait(&m_shared->mutex, deadline))
+        if (m_shared->changed.wait_for(lock, std::chrono::milliseconds(std::max<qint64>(
+                                                 0, deadline.remainingTime()))) == std::cv_status::timeout &&
+            deadline.hasExpired())
             break;
     }
     if (m_shared->state == WsShared::Open && !m_shared->hasError)
@@ -211,7 +215,7 @@ void WsBlockSocket::send(const QByteArray& data)
         Qt::BlockingQueuedConnection);
     if (!sent) {
         {
-            const QMutexLocker lock(&m_shared->mutex);
+            const std::lock_guard lock(m_shared->mutex);
             m_shared->fail(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
         }
         raiseRecorded();
@@ -220,10 +224,12 @@ void WsBlockSocket::send(const QByteArray& data)
 
 QByteArray WsBlockSocket::readUpTo(int timeoutMs, char endByte)
 {
-    QMutexLocker lock(&m_shared->mutex);
+    std::unique_lock lock(m_shared->mutex);
     const QDeadlineTimer deadline(timeoutMs);
     while (m_shared->received.isEmpty() && m_shared->state == WsShared::Open) {
-        if (!m_shared->changed.wait(&m_shared->mutex, deadline))
+        if (m_shared->changed.wait_for(lock, std::chrono::milliseconds(std::max<qint64>(
+                                                 0, deadline.remainingTime()))) == std::cv_status::timeout &&
+            deadline.hasExpired())
             break;
     }
     // Bytes that arrived before the connection went are still ours to read.
@@ -253,7 +259,7 @@ void WsBlockSocket::discardInput()
     // Let the worker take in what its socket has already been given, then drop all of it.
     QMetaObject::invokeMethod(
         m_worker, [] {}, Qt::BlockingQueuedConnection);
-    const QMutexLocker lock(&m_shared->mutex);
+    const std::lock_guard lock(m_shared->mutex);
     m_shared->received.clear();
 }
 
@@ -261,39 +267,39 @@ void WsBlockSocket::close()
 {
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->drop(); }, Qt::BlockingQueuedConnection);
-    const QMutexLocker lock(&m_shared->mutex);
+    const std::lock_guard lock(m_shared->mutex);
     m_shared->state = WsShared::Closed;
     m_shared->received.clear();
 }
 
 bool WsBlockSocket::isConnected() const
 {
-    const QMutexLocker lock(&m_shared->mutex);
+    const std::lock_guard lock(m_shared->mutex);
     return m_shared->state == WsShared::Open;
 }
 
 bool WsBlockSocket::gone() const
 {
-    const QMutexLocker lock(&m_shared->mutex);
+    const std::lock_guard lock(m_shared->mutex);
     return m_shared->state != WsShared::Open;
 }
 
 int WsBlockSocket::lastError() const
 {
-    const QMutexLocker lock(&m_shared->mutex);
+    const std::lock_guard lock(m_shared->mutex);
     return m_shared->error;
 }
 
 QString WsBlockSocket::lastErrorDesc() const
 {
-    const QMutexLocker lock(&m_shared->mutex);
+    const std::lock_guard lock(m_shared->mutex);
     return m_shared->errorDesc;
 }
 
 void WsBlockSocket::raise(int code, const QString& description)
 {
     {
-        const QMutexLocker lock(&m_shared->mutex);
+        const std::lock_guard lock(m_shared->mutex);
         m_shared->clearError();
         m_shared->fail(code, description);
     }
@@ -305,7 +311,7 @@ void WsBlockSocket::raiseRecorded()
     int code = QAbstractSocket::UnknownSocketError;
     QString description = QStringLiteral("Socket is not connected");
     {
-        const QMutexLocker lock(&m_shared->mutex);
+        const std::lock_guard lock(m_shared->mutex);
         if (m_shared->tooLong)
             throw EReplyTooLong(m_maxBytes, m_maxLines);
         if (m_shared->hasError) {
