@@ -3,11 +3,17 @@
 #include "platform/core/Errors.h"
 
 #include <QDeadlineTimer>
+#include <QList>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWebSocket>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -30,6 +36,12 @@ struct WsShared
     std::condition_variable changed;
     State state = Closed;
     QByteArray received;
+    // Work for the socket's thread, in order, and how many tasks were handed over and run; the
+    // thread is woken through an eventfd it watches, so that nothing crosses through Qt's queue.
+    QList<std::function<void()>> tasks;
+    quint64 queued = 0;
+    quint64 done = 0;
+    int wakeFd = -1;
     bool hasError = false;
     int error = 0;
     QString errorDesc;
@@ -58,6 +70,32 @@ class WsWorker : public QObject
 {
 public:
     explicit WsWorker(std::shared_ptr<WsShared> shared) : m_shared(std::move(shared)) {}
+
+    // On the socket's thread, once it runs: the tasks handed over are run as they come.
+    void watch()
+    {
+        m_wake = new QSocketNotifier(m_shared->wakeFd, QSocketNotifier::Read, this);
+        connect(m_wake, &QSocketNotifier::activated, this, [this] { runTasks(); });
+    }
+
+    void runTasks()
+    {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(m_shared->wakeFd, &count, sizeof count);
+        for (;;) {
+            std::function<void()> task;
+            {
+                const std::lock_guard lock(m_shared->mutex);
+                if (m_shared->tasks.isEmpty())
+                    return;
+                task = m_shared->tasks.takeFirst();
+            }
+            task();
+            const std::lock_guard lock(m_shared->mutex);
+            ++m_shared->done;
+            m_shared->changed.notify_all();
+        }
+    }
 
     void open(const QUrl& url, qsizetype maxBytes)
     {
@@ -151,14 +189,22 @@ private:
 
     std::shared_ptr<WsShared> m_shared;
     QWebSocket* m_socket = nullptr;
+    QSocketNotifier* m_wake = nullptr;
 };
 
 WsBlockSocket::WsBlockSocket() : m_shared(std::make_shared<WsShared>()), m_thread(new QThread)
 {
     m_thread->setObjectName(QStringLiteral("WebSocket link"));
+    m_shared->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_worker = new WsWorker(m_shared);
     m_worker->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::started, m_worker, [worker = m_worker] { worker->watch(); });
     QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // The thread's last act under our mutex: whoever locks it after wait() sees all the thread did
+    // (Qt's own wait is not a join the thread sanitizer can follow).
+    QObject::connect(
+        m_thread, &QThread::finished, m_thread,
+        [shared = m_shared] { const std::lock_guard lock(shared->mutex); }, Qt::DirectConnection);
     m_thread->start();
 }
 
@@ -167,7 +213,28 @@ WsBlockSocket::~WsBlockSocket()
     close();
     m_thread->quit();
     m_thread->wait();
+    {
+        const std::lock_guard lock(m_shared->mutex);
+    }
     delete m_thread;
+    if (m_shared->wakeFd >= 0)
+        ::close(m_shared->wakeFd);
+}
+
+void WsBlockSocket::onSocketThread(std::function<void()> task, bool wait)
+{
+    quint64 ticket = 0;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->tasks.append(std::move(task));
+        ticket = ++m_shared->queued;
+    }
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_shared->wakeFd, &one, sizeof one);
+    if (!wait)
+        return;
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait(lock, [&] { return m_shared->done >= ticket; });
 }
 
 void WsBlockSocket::connectToUrl(const QUrl& url)
@@ -183,8 +250,7 @@ void WsBlockSocket::connectToUrl(const QUrl& url)
     }
     // A message past the reply bound can hold the Ctrl-Z and what a bridge puts after it.
     const qsizetype maxBytes = m_maxBytes > 0 ? m_maxBytes + kEndAllowance : 0;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, url, maxBytes] { worker->open(url, maxBytes); }, Qt::QueuedConnection);
+    onSocketThread([worker = m_worker, url, maxBytes] { worker->open(url, maxBytes); }, false);
     std::unique_lock lock(m_shared->mutex);
     const QDeadlineTimer deadline(m_connectTimeoutMs);
     while (m_shared->state == WsShared::Connecting && !m_shared->hasError) {
@@ -208,12 +274,10 @@ void WsBlockSocket::send(const QByteArray& data)
 {
     if (!isConnected())
         raiseRecorded();
-    bool sent = false;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [&sent, worker = m_worker, &data, ms = m_sendTimeoutMs] { sent = worker->sendText(data, ms); },
-        Qt::BlockingQueuedConnection);
-    if (!sent) {
+    const auto sent = std::make_shared<bool>(false);
+    onSocketThread(
+        [sent, worker = m_worker, data, ms = m_sendTimeoutMs] { *sent = worker->sendText(data, ms); }, true);
+    if (!*sent) {
         {
             const std::lock_guard lock(m_shared->mutex);
             m_shared->fail(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
@@ -257,16 +321,14 @@ void WsBlockSocket::setReplyBounds(qsizetype maxBytes, qsizetype maxLines)
 void WsBlockSocket::discardInput()
 {
     // Let the worker take in what its socket has already been given, then drop all of it.
-    QMetaObject::invokeMethod(
-        m_worker, [] {}, Qt::BlockingQueuedConnection);
+    onSocketThread([] {}, true);
     const std::lock_guard lock(m_shared->mutex);
     m_shared->received.clear();
 }
 
 void WsBlockSocket::close()
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->drop(); }, Qt::BlockingQueuedConnection);
+    onSocketThread([worker = m_worker] { worker->drop(); }, true);
     const std::lock_guard lock(m_shared->mutex);
     m_shared->state = WsShared::Closed;
     m_shared->received.clear();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -59,6 +60,8 @@ public:
     QString lastErrorDesc() const override;
 
 private:
+    // Runs task on the socket's thread, after the tasks before it; wait: returns once it has run.
+    void onSocketThread(std::function<void()> task, bool wait);
     [[noreturn]] void raise(int code, const QString& description);
     [[noreturn]] void raiseRecorded();
 
