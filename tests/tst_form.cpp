@@ -155,18 +155,18 @@ void TestForm::controls_data()
     row("lbComPortN", lb, "COM Port name:");
     row("textComPortN", "QComboBox", "COM1");
     row("btnConnectOptions", pb, "...", {23, 23});
-    row("GroupBox5", "QGroupBox", "Version:", {281, 177});
+    row("GroupBox5", "QGroupBox", "Version:", {281, 247});
     row("textVersion", "QPlainTextEdit", QString());
     // Options page, right column.
     row("lbRobotTime2", lb, "Robot Time:", any, 16);
     row("lbRobotTime", lb, "00:00:00", any, 16);
     row("barFuelPercent", "QProgressBar", QString(), {83, 17});
     row("btnTimeUpdate", pb, "Set time to Neato from computer", {281, 25});
-    row("GroupBox4", "QGroupBox", "Schedule", {281, 225});
+    row("GroupBox4", "QGroupBox", "Schedule", {281, 283});
     row("chEnableSchedule", cb, "Schedule enabled", any, 11, false, true, Qt::Unchecked);
-    row("listSchedule", "QTableWidget", QString(), {265, 173}, 16);
+    row("listSchedule", "QTableWidget", QString(), {265, 198}, 16);
     row("btnSetSchedule", pb, "Save Schedule", {132, 25});
-    row("btnLoadSh", pb, "Load schedule", {19, 10});
+    row("btnLoadSh", pb, "Load schedule", {128, 25});
     row("lblLang", lb, "Language:");
     row("cbLanguage", "QComboBox", QString(), {169, -1});
     row("chTestMode", cb, "Test mode enabled", any, 17, true, true, Qt::Unchecked);
@@ -453,10 +453,12 @@ void TestForm::looks()
     QVERIFY(m_ui.lbRobotTime2->alignment() & Qt::AlignRight);
     QVERIFY(m_ui.lbRobotTime->autoFillBackground());
     QVERIFY(m_ui.chEnableSchedule->isTristate());
-    // The load button sits on the caption line of the schedule box, at its right end.
+    // Load and Save side by side under the switch, above the days.
     QCOMPARE(m_ui.btnLoadSh->parentWidget(), m_ui.GroupBox4);
-    QVERIFY(m_ui.btnLoadSh->geometry().bottom() < m_ui.chEnableSchedule->y());
-    QVERIFY(m_ui.btnLoadSh->geometry().right() > m_ui.GroupBox4->width() - 20);
+    QCOMPARE(m_ui.btnLoadSh->y(), m_ui.btnSetSchedule->y());
+    QVERIFY(m_ui.btnLoadSh->geometry().right() < m_ui.btnSetSchedule->x());
+    QVERIFY(m_ui.btnLoadSh->y() > m_ui.chEnableSchedule->geometry().bottom());
+    QVERIFY(m_ui.btnLoadSh->geometry().bottom() < m_ui.listSchedule->y());
     // Plain text boxes: the user may edit the version text and the console.
     QVERIFY(!m_ui.textVersion->isReadOnly());
     QVERIFY(!m_ui.memoConsole->isReadOnly());

@@ -472,8 +472,8 @@ void TestLanguages::nothingClippedAtDesignSize()
                            .arg(frmMain->ui.PageControl1->width());
         QWidget* shown = dialog ? frmConnectionOptions : frmMain->ui.PageControl1->currentWidget();
         for (QWidget* w : shown->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(shown->window()) || w->objectName() == QLatin1String("btnLoadSh"))
-                continue; // the schedule's load button is a deliberately tiny spot
+            if (!w->isVisibleTo(shown->window()))
+                continue;
             QString text;
             int need = 0;
             int needHeight = 0;
