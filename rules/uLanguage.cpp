@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace Language {
 
@@ -17,6 +19,50 @@ bool ListLanguageFiles(const QString& folder, QStringList& list, const QString& 
     if (dir.exists())
         list << dir.entryList(QStringList{mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     return !list.isEmpty();
+}
+
+QString codeOfFile(const QString& fileName, const QString& baseName)
+{
+    const QString prefix = baseName + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".po");
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix) ||
+        fileName.size() <= prefix.size() + suffix.size())
+        return QString();
+    const QString code = fileName.mid(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    return code.contains(QLatin1Char('.')) ? QString() : code;
+}
+
+QString ownName(const QString& code)
+{
+    const QLocale locale(code);
+    if (locale.language() == QLocale::C || code.isEmpty())
+        return code;
+    // The plain name: "en" alone is American English to QLocale.
+    if (locale.language() == QLocale::English)
+        return QStringLiteral("English");
+    QString name = locale.nativeLanguageName();
+    if (name.isEmpty())
+        return code;
+    name[0] = locale.toUpper(name.left(1)).at(0);
+    return name;
+}
+
+QList<Choice> choicesOf(const QStringList& fileNames, const QString& baseName)
+{
+    QList<Choice> choices;
+    for (const QString& file : fileNames) {
+        const QString code = codeOfFile(file, baseName);
+        if (code.isEmpty())
+            continue;
+        if (std::any_of(choices.cbegin(), choices.cend(), [&](const Choice& c) { return c.code == code; }))
+            continue;
+        choices << Choice{code, ownName(code)};
+    }
+    std::sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) {
+        const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.code < b.code;
+    });
+    return choices;
 }
 
 QString codeOfName(const QString& text)

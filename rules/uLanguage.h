@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,6 +16,22 @@ Environment processEnvironment();
 // Adds to list the names (no folder) of the non-directory entries of folder matching mask, in
 // the order the folder listing gives them. True when list is then non-empty.
 bool ListLanguageFiles(const QString& folder, QStringList& list, const QString& mask);
+
+// One language the language box offers: the code of its file and the language's own name.
+struct Choice
+{
+    QString code; // "de"
+    QString name; // "Deutsch"
+    bool operator==(const Choice&) const = default;
+};
+// The program's own translation files among fileNames ("<baseName>.<code>.po"; the platform's
+// catalogues and anything else left out), one choice per code, sorted by name.
+QList<Choice> choicesOf(const QStringList& fileNames, const QString& baseName);
+// The language's name in that language, capitalised as a list item ("Deutsch", "Русский",
+// "English"); the code itself for a code no locale knows.
+QString ownName(const QString& code);
+// The code of a file name "<baseName>.<code>.po"; empty for any other name.
+QString codeOfFile(const QString& fileName, const QString& baseName);
 
 // The two characters before the final three of text ("Quorvel.ru.po" -> "ru"); a text shorter
 // than five characters gives its first two at most.

@@ -75,6 +75,16 @@ QString captionWith(const QString& inner)
     return QStringLiteral("Quorvel (%1)   ver %2").arg(inner, versionTwo());
 }
 
+// Picks a language of the box as a user does: the item becomes current, then it is activated.
+void pickLanguage(const QString& name)
+{
+    QComboBox* box = frmMain->ui.cbLanguage;
+    const int index = box->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
 QString languages()
 {
     return QStringLiteral(QUORVEL_LANGUAGES);
@@ -166,17 +176,24 @@ void TestLanguages::startupLanguage_data()
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("selected"); // the language box's text: the language in force
+    // The test's folder has no English file: English is in force and the box selects nothing.
     QTest::newRow("English") << QStringList{} << QByteArray() << QByteArray() << captionWith("Quorvel")
-                             << "Connect";
+                             << "Connect"
+                             << "";
     QTest::newRow("LC_CTYPE first") << QStringList{"--lang", "ru"} << QByteArray("de_DE.UTF-8")
-                                    << QByteArray("ru_RU.UTF-8") << captionWith("Quorvel-DE") << "Verbinden";
+                                    << QByteArray("ru_RU.UTF-8") << captionWith("Quorvel-DE") << "Verbinden"
+                                    << "Deutsch";
     QTest::newRow("then the command line")
         << QStringList{"-l", "de", "--LANG", "ru"} << QByteArray() << QByteArray("de_DE.UTF-8")
-        << captionWith("Quorvel-RU") << "Подключить";
+        << captionWith("Quorvel-RU") << "Подключить"
+        << "Русский";
     QTest::newRow("then LANG") << QStringList{} << QByteArray() << QByteArray("ru_RU.UTF-8")
-                               << captionWith("Quorvel-RU") << "Подключить";
+                               << captionWith("Quorvel-RU") << "Подключить"
+                               << "Русский";
     QTest::newRow("no file for the code")
-        << QStringList{} << QByteArray("pt_BR.UTF-8") << QByteArray() << captionWith("Quorvel") << "Connect";
+        << QStringList{} << QByteArray("pt_BR.UTF-8") << QByteArray() << captionWith("Quorvel") << "Connect"
+        << "";
 }
 
 void TestLanguages::startupLanguage()
@@ -186,6 +203,7 @@ void TestLanguages::startupLanguage()
     QFETCH(QByteArray, lang);
     QFETCH(QString, caption);
     QFETCH(QString, connect);
+    QFETCH(QString, selected);
     Translations::setArguments(args);
     QHash<QByteArray, QByteArray> env;
     if (!lcCtype.isEmpty())
@@ -198,8 +216,7 @@ void TestLanguages::startupLanguage()
     QCOMPARE(frmMain->windowTitle(), caption);
     QCOMPARE(ModuleMain->actConnect->caption(), connect);
     QCOMPARE(frmMain->ui.Button4->text(), connect);
-    // The language box lists the files but shows nothing.
-    QCOMPARE(frmMain->ui.cbLanguage->currentText(), QString());
+    QCOMPARE(frmMain->ui.cbLanguage->currentText(), selected);
 }
 
 void TestLanguages::languageBox()
@@ -209,14 +226,11 @@ void TestLanguages::languageBox()
     QStringList items;
     for (int i = 0; i < frmMain->ui.cbLanguage->count(); ++i)
         items << frmMain->ui.cbLanguage->itemText(i);
-    items.sort();
-    QCOMPARE(items, (QStringList{"Quorvel.de.po", "Quorvel.fr.po", "Quorvel.ru.po", "Quorvel.xx.po",
-                                 "lclstrconsts.ru.po"}));
+    // Each language once by its own name, in order; the platform's catalogue is no language.
+    QCOMPARE(items, (QStringList{"Deutsch", "Français", "xx", "Русский"}));
 
-    auto pick = [](const QString& name) {
-        frmMain->ui.cbLanguage->setCurrentIndex(frmMain->ui.cbLanguage->findText(name));
-    };
-    pick("Quorvel.de.po");
+    const auto pick = pickLanguage;
+    pick("Deutsch");
     QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE"));
     QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Optionen"));
     QCOMPARE(frmMain->ui.lbRobotTime->text(), QStringLiteral("Roboterzeit:"));
@@ -224,19 +238,19 @@ void TestLanguages::languageBox()
     QCOMPARE(frmMain->RepeatBoxes[4]->toolTip(), QStringLiteral("in Sekunden"));
     QCOMPARE(ustrres::errorcomportnotdetect(), QStringLiteral("COM-Port nicht erkannt")); // by msgid
     // The same language again gives the same caption.
-    pick("Quorvel.ru.po");
-    pick("Quorvel.de.po");
+    pick("Русский");
+    pick("Deutsch");
     QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE"));
 
-    // The platform file's name gives the same code as the program's.
-    pick("lclstrconsts.ru.po");
+    // Russian brings the platform's Russian texts with it.
+    pick("Русский");
     QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
     QCOMPARE(frmMain->LanguageFile(), languageFile("Quorvel.ru.po"));
     QDialogButtonBox box(QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
 
     // A file without the caption's entry keeps the parenthesised part.
-    pick("Quorvel.fr.po");
+    pick("Français");
     QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-RU"));
     QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Paramètres"));
     // No platform file for French: the buttons are English again.
@@ -395,7 +409,7 @@ void TestLanguages::shippedTranslationsApplied()
     QVERIFY(english.size() > 50);
 
     // Picking the English file brings every text back.
-    frmMain->ui.cbLanguage->setCurrentIndex(frmMain->ui.cbLanguage->findText("Quorvel.en.po"));
+    pickLanguage("English");
     QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel"));
     QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Options"));
     QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Connect"));
@@ -430,7 +444,7 @@ void TestLanguages::englishCorrections()
     ProgramFixture program;
     program.start();
     const QString caution = frmMain->ui.Memo2->toPlainText();
-    frmMain->ui.cbLanguage->setCurrentIndex(frmMain->ui.cbLanguage->findText("Quorvel.en.po"));
+    pickLanguage("English");
     QCOMPARE(frmMain->ui.Memo2->toPlainText(), po->byIdentifier("TfrmMain.Memo2.Lines"));
     QVERIFY(frmMain->ui.Memo2->toPlainText() != caution);
     QVERIFY(!frmMain->ui.Memo2->toPlainText().contains(QStringLiteral("akkumy")));

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void onlyRegularFilesWithinTheBound();
     void codeOfName_data();
     void codeOfName();
+    void languageChoices_data();
+    void languageChoices();
     void effectiveCode_data();
     void effectiveCode();
     void searchPlaces();
@@ -189,6 +191,33 @@ void TestPoFile::onlyRegularFilesWithinTheBound()
     QCOMPARE(file.has_value(), read);
     if (read)
         QCOMPARE(file->byIdentifier(QStringLiteral("TfrmMain.Button4.Caption")), QStringLiteral("Verbinden"));
+}
+
+void TestPoFile::languageChoices_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("shown"); // "code=name", in the box's order
+
+    QTest::newRow("shipped files, helper catalogues left out")
+        << QStringList{"lclstrconsts.ru.po", "Quorvel.ru.po", "Quorvel.en.po",
+                       "lclstrconsts.de.po", "Quorvel.de.po", "lclstrconsts.en.po"}
+        << QStringList{"de=Deutsch", "en=English", "ru=Русский"};
+    QTest::newRow("each code once, unknown codes by their code")
+        << QStringList{"Quorvel.xx.po", "Quorvel.fr.po", "Quorvel.fr.po", "Quorvel.pt_BR.po"}
+        << QStringList{"fr=Français", "pt_BR=Português", "xx=xx"};
+    QTest::newRow("other names") << QStringList{"Quorvel.po",        "Quorvel..po",    "Other.de.po",
+                                                "Quorvel.de.po.bak", "Quorvel.a.b.po", "README.md"}
+                                 << QStringList{};
+}
+
+void TestPoFile::languageChoices()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, shown);
+    QStringList got;
+    for (const Language::Choice& c : Language::choicesOf(files, QStringLiteral("Quorvel")))
+        got << c.code + QLatin1Char('=') + c.name;
+    QCOMPARE(got, shown);
 }
 
 void TestPoFile::codeOfName_data()

@@ -233,10 +233,10 @@ void TModuleMain::actInitProgramExecute()
     m_program.CreateRobot();
     AddReads();
     WatchRecorder();
-    // Language start-up: the box lists the language files, LC_CTYPE (or the command line, or
-    // LANG) chooses the translation, and the caption shows the version.
-    frmMain->FillLanguageBox();
+    // Language start-up: LC_CTYPE (or the command line, or LANG) chooses the translation, the box
+    // lists the languages with that one selected, and the caption shows the version.
     frmMain->ApplyLanguage(Language::startupCode(Language::processEnvironment()));
+    frmMain->FillLanguageBox();
     frmMain->ComposeCaption();
 }
 

@@ -175,7 +175,8 @@ public:
     void ShowRecordingStatus(const QString& text);
 
     // uLanguages.cpp: languages and the version in the caption.
-    // The names of the language files in the language folder become cbLanguage's items.
+    // The languages of the program's translation files become cbLanguage's items, by their own
+    // names, with the language in force selected.
     void FillLanguageBox();
     // Finds the translation file for code (empty: command line, LANG, LC_ALL, LC_MESSAGES) and
     // applies it; when none is found nothing changes.

@@ -14,18 +14,35 @@ void TfrmMain::connectLanguages()
 {
     // Picking an item and every keystroke in the editable box change its text.
     connect(ui.cbLanguage, &QComboBox::currentTextChanged, this, Guard::wrap([this] { cbLanguageChange(); }));
+    // Picking the language already selected changes no text, yet English picked while the design
+    // texts are in force brings the English file's corrections.
+    connect(ui.cbLanguage, &QComboBox::activated, this, Guard::wrap([this] {
+                const QString picked = ui.cbLanguage->currentData().toString();
+                const QString inForce = Language::codeOfFile(QFileInfo(m_languageFile).fileName(),
+                                                             Translations::programBaseName());
+                if (!picked.isEmpty() && picked != inForce)
+                    cbLanguageChange();
+            }));
 }
 
 void TfrmMain::FillLanguageBox()
 {
     QStringList files;
     Language::ListLanguageFiles(Translations::languageFolder(), files, QStringLiteral("*.po"));
-    // The box lists the files; its text stays empty until the user picks or types.
+    // Each language once, by its own name; the one in force selected (English while the design
+    // texts are).
+    const QString active =
+        m_languageFile.isEmpty()
+            ? QStringLiteral("en")
+            : Language::codeOfFile(QFileInfo(m_languageFile).fileName(), Translations::programBaseName());
     const QSignalBlocker quiet(ui.cbLanguage);
     ui.cbLanguage->clear();
-    ui.cbLanguage->addItems(files);
-    ui.cbLanguage->setCurrentIndex(-1);
-    ui.cbLanguage->setEditText(QString());
+    for (const Language::Choice& c : Language::choicesOf(files, Translations::programBaseName()))
+        ui.cbLanguage->addItem(c.name, c.code);
+    const int index = ui.cbLanguage->findData(active);
+    ui.cbLanguage->setCurrentIndex(index);
+    if (index < 0)
+        ui.cbLanguage->setEditText(QString());
 }
 
 void TfrmMain::ApplyLanguage(const QString& requested)
@@ -77,6 +94,9 @@ QString TfrmMain::VersionText(int count)
 
 void TfrmMain::cbLanguageChange()
 {
-    ApplyLanguage(Language::codeOfName(ui.cbLanguage->currentText()));
+    // A language picked by its name, or a code typed into the box.
+    const QString text = ui.cbLanguage->currentText();
+    const int index = ui.cbLanguage->findText(text, Qt::MatchFixedString);
+    ApplyLanguage(index >= 0 ? ui.cbLanguage->itemData(index).toString() : Language::codeOfName(text));
     ComposeCaption();
 }
