@@ -154,9 +154,9 @@ QString number(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-QString robotSection(const Data& d)
+QString robotSection(const Data& d, int section)
 {
-    QString out = heading(2, ustrres::reportsectionrobot());
+    QString out = heading(section, ustrres::reportsectionrobot());
     if (d.version.available())
         out += commaTable(d.version.body());
     else
@@ -169,9 +169,9 @@ QString robotSection(const Data& d)
     return out;
 }
 
-QString batterySection(const Data& d)
+QString batterySection(const Data& d, int section)
 {
-    QString out = heading(3, ustrres::reportsectionbattery());
+    QString out = heading(section, ustrres::reportsectionbattery());
     if (!d.charger.available())
         return out + unavailable(d.charger);
     const NameValueList charger = TRobotNeato::parseChargerList(d.charger.text);
@@ -183,9 +183,9 @@ QString batterySection(const Data& d)
     return out;
 }
 
-QString clockSection(const Data& d)
+QString clockSection(const Data& d, int section)
 {
-    QString out = heading(4, ustrres::reportsectionclock());
+    QString out = heading(section, ustrres::reportsectionclock());
     if (!d.clock.available())
         return out + unavailable(d.clock);
     const double fraction = TRobotNeato::timeOfReply(d.clock.text);
@@ -201,9 +201,9 @@ QString clockSection(const Data& d)
     return out;
 }
 
-QString errorsSection(const Data& d)
+QString errorsSection(const Data& d, int section)
 {
-    QString out = heading(5, ustrres::reportsectionerrors());
+    QString out = heading(section, ustrres::reportsectionerrors());
     if (!d.errors.available())
         return out + unavailable(d.errors);
     QStringList lines = d.errors.body();
@@ -214,9 +214,9 @@ QString errorsSection(const Data& d)
     return out + preformatted(lines);
 }
 
-QString sensorsSection(const Data& d)
+QString sensorsSection(const Data& d, int section)
 {
-    QString out = heading(6, ustrres::reportsectionsensors());
+    QString out = heading(section, ustrres::reportsectionsensors());
     for (const Reply* r : {&d.digital, &d.analog, &d.buttons}) {
         if (!r->available())
             out += QStringLiteral("<p class=\"na\">%1: %2</p>\n")
@@ -232,9 +232,9 @@ QString sensorsSection(const Data& d)
     return out + sensorGrid(lines);
 }
 
-QString scannerSection(const Data& d)
+QString scannerSection(const Data& d, int section)
 {
-    QString out = heading(7, ustrres::reportsectionscanner());
+    QString out = heading(section, ustrres::reportsectionscanner());
     if (!d.scan.available())
         return out + unavailable(d.scan);
     if (!d.scanPicture.isNull())
@@ -248,9 +248,9 @@ QString scannerSection(const Data& d)
     return out;
 }
 
-QString motorsSection(const Data& d)
+QString motorsSection(const Data& d, int section)
 {
-    QString out = heading(8, ustrres::reportsectionmotors());
+    QString out = heading(section, ustrres::reportsectionmotors());
     if (!d.motors.available())
         return out + unavailable(d.motors);
     const TMotorReadings readings = MotorsReply::parse(d.motors.text);
@@ -273,9 +273,9 @@ QString motorsSection(const Data& d)
     return out;
 }
 
-QString scheduleSection(const Data& d)
+QString scheduleSection(const Data& d, int section)
 {
-    QString out = heading(9, ustrres::reportsectionschedule());
+    QString out = heading(section, ustrres::reportsectionschedule());
     if (!d.schedule.available()) {
         out += unavailable(d.schedule);
     } else {
@@ -284,7 +284,9 @@ QString scheduleSection(const Data& d)
                               : reading.state == Schedule::Switch::Disabled ? ustrres::reportno()
                                                                             : QStringLiteral("?");
         out += paragraph(ustrres::reportscheduleenabled().arg(state));
-        out += preformatted(d.schedule.body());
+        // In words, day by day as the page shows them, not the robot's shorthand.
+        for (int day = 0; day < reading.days.count(); ++day)
+            out += paragraph(Schedule::dayInWords(reading.days.name(day), reading.days.valueAt(day)));
     }
     out += QStringLiteral("<h3>%1</h3>\n").arg(esc(ustrres::reportsectionlog()));
     if (!d.lifeStatLog.available())
@@ -359,10 +361,16 @@ QString html(const Data& d)
                                                 d.programVersion, d.port));
     if (!d.check.isEmpty())
         out += checkSection(d) + kPageBreak;
-    out += robotSection(d) + batterySection(d) + clockSection(d);
-    out += kPageBreak + errorsSection(d) + sensorsSection(d);
-    out += kPageBreak + scannerSection(d) + motorsSection(d);
-    out += kPageBreak + scheduleSection(d);
+    // Sections numbered from 1 in the order they come.
+    int section = 0;
+    out += robotSection(d, ++section);
+    out += batterySection(d, ++section);
+    out += clockSection(d, ++section);
+    out += kPageBreak + errorsSection(d, ++section);
+    out += sensorsSection(d, ++section);
+    out += kPageBreak + scannerSection(d, ++section);
+    out += motorsSection(d, ++section);
+    out += kPageBreak + scheduleSection(d, ++section);
     out += kPageBreak + appendix(d);
     return out + QStringLiteral("</body></html>\n");
 }

@@ -1,5 +1,7 @@
 #include "rules/uSchedule.h"
 
+#include "rules/ustrres.h"
+
 #include <QRegularExpression>
 
 namespace Schedule {
@@ -27,6 +29,35 @@ Reading readSchedule(const QString& reply)
         out.days.setValue(m.captured(1), value);
     }
     return out;
+}
+
+int dayOfName(const QString& robotName)
+{
+    static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+    for (int day = 0; day < kDaysInWeek; ++day) {
+        const QLatin1String whole(names[day]);
+        if (robotName.compare(whole, Qt::CaseInsensitive) == 0 ||
+            robotName.compare(whole.left(3), Qt::CaseInsensitive) == 0)
+            return day;
+    }
+    return -1;
+}
+
+QString shownDayName(const QString& robotName)
+{
+    QString (*const shown[])() = {ustrres::schedulesun, ustrres::schedulemon, ustrres::scheduletue,
+                                  ustrres::schedulewed, ustrres::schedulethu, ustrres::schedulefri,
+                                  ustrres::schedulesat};
+    const int day = dayOfName(robotName);
+    return day < 0 ? robotName : shown[day]();
+}
+
+QString dayInWords(const QString& robotName, const QString& value)
+{
+    const QString time = value.trimmed();
+    return time.isEmpty() ? ustrres::schedulenocleaning().arg(shownDayName(robotName))
+                          : ustrres::schedulecleaningat().arg(shownDayName(robotName), time);
 }
 
 namespace {

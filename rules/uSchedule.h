@@ -38,6 +38,14 @@ bool parseTimeCell(const QString& cell, int* hour, int* minute);
 // blank, a cleaning time for a valid time, and a null time (no cleaning that day) for anything else.
 std::optional<QTime> saveTime(const QString& cell);
 
+// The robot's day names as the page shows them: "Sun" ... "Sat" (or the whole English name, in
+// any letter case) in the language in force; any other name as the robot wrote it.
+QString shownDayName(const QString& robotName);
+// Day number 0 (Sunday) to 6 of a robot's day name as above; -1 for any other name.
+int dayOfName(const QString& robotName);
+// One day of a reading in words, as the page shows it: "Mon: 08:15" or "Tue: no cleaning".
+QString dayInWords(const QString& robotName, const QString& value);
+
 // Days a save writes, rows 0 to 6.
 constexpr int kDaysInWeek = 7;
 

@@ -98,6 +98,17 @@ const Entry kEntries[] = {
     {"statusldsnotknown", "not known"},
     {"statusscansempty", "the robot is not in test mode: scans stay empty"},
     {"statuslastreply", "last reply %1 s ago"},
+    {"scheduleday", "Day"},
+    {"scheduletime", "Time"},
+    {"schedulesun", "Sun"},
+    {"schedulemon", "Mon"},
+    {"scheduletue", "Tue"},
+    {"schedulewed", "Wed"},
+    {"schedulethu", "Thu"},
+    {"schedulefri", "Fri"},
+    {"schedulesat", "Sat"},
+    {"schedulecleaningat", "%1: cleaning at %2"},
+    {"schedulenocleaning", "%1: no cleaning"},
     {"versionmodel", "Model: %1"},
     {"versionserial", "Serial number: %1"},
     {"versionsoftware", "Software: %1"},
@@ -692,6 +703,50 @@ QString scannoreading()
 QString scanringlabel()
 {
     return textOf("scanringlabel");
+}
+QString scheduleday()
+{
+    return textOf("scheduleday");
+}
+QString scheduletime()
+{
+    return textOf("scheduletime");
+}
+QString schedulesun()
+{
+    return textOf("schedulesun");
+}
+QString schedulemon()
+{
+    return textOf("schedulemon");
+}
+QString scheduletue()
+{
+    return textOf("scheduletue");
+}
+QString schedulewed()
+{
+    return textOf("schedulewed");
+}
+QString schedulethu()
+{
+    return textOf("schedulethu");
+}
+QString schedulefri()
+{
+    return textOf("schedulefri");
+}
+QString schedulesat()
+{
+    return textOf("schedulesat");
+}
+QString schedulecleaningat()
+{
+    return textOf("schedulecleaningat");
+}
+QString schedulenocleaning()
+{
+    return textOf("schedulenocleaning");
 }
 QString versionmodel()
 {

@@ -61,6 +61,19 @@ QString statusldsoff();
 QString statusldsnotknown();
 QString statusscansempty();
 QString statuslastreply();
+// The schedule's column titles and day names as the page shows them; a day in words ("%1" the
+// day, "%2" its time).
+QString scheduleday();
+QString scheduletime();
+QString schedulesun();
+QString schedulemon();
+QString scheduletue();
+QString schedulewed();
+QString schedulethu();
+QString schedulefri();
+QString schedulesat();
+QString schedulecleaningat();
+QString schedulenocleaning();
 // The facts above the version reply ("%1" each as the robot wrote it; the missing rows' names).
 QString versionmodel();
 QString versionserial();

@@ -381,6 +381,9 @@ void TestLanguages::shippedTranslationsApplied()
     ProgramFixture program;
     program.start();
     const QList<Translations::Item> english = Translations::collect();
+    // A schedule loaded before the language changes.
+    frmMain->ShowSchedule(Schedule::readSchedule(
+        QStringLiteral("GetSchedule\r\nSun 00:00 - None -\r\nMon 08:15 H\r\nHoliday 9:00 H\r\n")));
     frmMain->ApplyLanguage(code);
     frmMain->ComposeCaption();
     QCOMPARE(frmMain->LanguageFile(), languageFile(qPrintable("Quorvel." + code + ".po")));
@@ -402,6 +405,17 @@ void TestLanguages::shippedTranslationsApplied()
              po->byIdentifier("TfrmConnectionOptions.BitBtn2.Caption"));
     QCOMPARE(frmMain->ui.Label8->text(), po->byIdentifier("TfrmMain.Label8.Caption") + linkShown());
     QCOMPARE(ustrres::runtimerinsecond(), po->byIdentifier("ustrres.runtimerinsecond"));
+    // The schedule's titles and the robot's day names as the page shows them; a name no robot
+    // day has stays as written.
+    QTableWidget* schedule = frmMain->ui.listSchedule;
+    QCOMPARE(schedule->horizontalHeaderItem(0)->text(), po->byIdentifier("ustrres.scheduleday"));
+    QCOMPARE(schedule->horizontalHeaderItem(1)->text(), po->byIdentifier("ustrres.scheduletime"));
+    QCOMPARE(schedule->item(0, 0)->text(), po->byIdentifier("ustrres.schedulesun"));
+    QCOMPARE(schedule->item(1, 0)->text(), po->byIdentifier("ustrres.schedulemon"));
+    QCOMPARE(schedule->item(2, 0)->text(), QStringLiteral("Holiday"));
+    if (code != QLatin1String("en"))
+        QVERIFY(schedule->item(1, 0)->text() != QLatin1String("Mon"));
+    QCOMPARE(schedule->item(1, 1)->text(), QStringLiteral("08:15"));
     // The platform's own message follows the program's resource strings.
     QCOMPARE(ETransportError(2, "x").message(),
              po->byIdentifier("ustrres.errorcommunication").arg(2).arg("x"));

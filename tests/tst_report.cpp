@@ -128,34 +128,36 @@ void TestReport::wholeReport()
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
     // Every section, with the simulator's values.
     for (const char* expected : {"Robot report",
-                                 "2. Robot",
+                                 "1. Robot",
                                  "SIM00000AA",
                                  "XV28",
                                  "24079",
                                  "Warranty codes",
                                  "cc2dca46",
-                                 "3. Battery",
+                                 "2. Battery",
                                  "Charge:",
                                  "Voltage: 16.",
                                  "Low-voltage warning (below 12 V): no",
-                                 "4. Clock",
+                                 "3. Clock",
                                  "Difference:",
-                                 "5. Errors",
+                                 "4. Errors",
                                  "The robot reported no error.",
-                                 "6. Sensors",
+                                 "5. Sensors",
                                  "Discrete:",
                                  "Analog:",
                                  "Buttons:",
                                  "Charger:",
                                  "BTN_START",
-                                 "7. Laser scanner",
+                                 "6. Laser scanner",
                                  "turns/s",
                                  "valid ",
-                                 "8. Motors",
+                                 "7. Motors",
                                  "Brush",
                                  "rpm",
-                                 "9. Schedule",
+                                 "8. Schedule",
                                  "Schedule enabled: no",
+                                 "Mon: cleaning at 08:15",
+                                 "Tue: no cleaning",
                                  "Life statistics log",
                                  "runID,statID",
                                  "Appendix: the commands sent"}) {
@@ -163,6 +165,10 @@ void TestReport::wholeReport()
     }
     QVERIFY(text.contains(QFileInfo(s.sim.linkPath()).fileName()));
     QVERIFY(!text.contains(QStringLiteral("not available")));
+    // Numbered from 1; the schedule in words, not the robot's shorthand.
+    QVERIFY(!text.contains(QStringLiteral("9. ")));
+    QVERIFY(!text.contains(QStringLiteral("- None -")));
+    QVERIFY(!text.contains(QStringLiteral("08:15 H")));
 
     // The scan picture is in it.
     const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
@@ -193,7 +199,7 @@ void TestReport::refusedCommand_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("section");
     QTest::newRow("GetWarranty") << QStringLiteral("GetWarranty") << QStringLiteral("Warranty codes");
-    QTest::newRow("GetErr") << QStringLiteral("GetErr") << QStringLiteral("5. Errors");
+    QTest::newRow("GetErr") << QStringLiteral("GetErr") << QStringLiteral("4. Errors");
 }
 
 void TestReport::refusedCommand()
@@ -214,7 +220,7 @@ void TestReport::refusedCommand()
     QVERIFY(na > at);
     QCOMPARE(text.count(QStringLiteral("not available")), 1);
     // The rest of the report is complete.
-    for (const char* expected : {"3. Battery", "6. Sensors", "7. Laser scanner", "8. Motors", "9. Schedule",
+    for (const char* expected : {"2. Battery", "5. Sensors", "6. Laser scanner", "7. Motors", "8. Schedule",
                                  "runID,statID", "Appendix: the commands sent"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
     QVERIFY(appendixCommands(text).contains(command));
@@ -312,7 +318,7 @@ void TestReport::refusedTarget()
     // Collected once, written whole to the second place.
     QCOMPARE(s.sent().count(QStringLiteral("GetVersion")), 1);
     const QString text = pdfText(good);
-    for (const char* expected : {"2. Robot", "9. Schedule", "runID,statID", "Appendix: the commands sent"})
+    for (const char* expected : {"1. Robot", "8. Schedule", "runID,statID", "Appendix: the commands sent"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
     struct stat st
     {

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void gridKeepsEveryLine();
     void logCapped_data();
     void logCapped();
+    void sectionsFromOneAndScheduleInWords();
     void pdfShortOfRoom();
 };
 
@@ -115,6 +116,25 @@ void TestReportRules::gridKeepsEveryLine()
             html.contains(QRegularExpression(QStringLiteral(">Line%1</td><td[^>]*>%2<").arg(i).arg(i * 11))),
             qPrintable(QString::number(i)));
     QVERIFY(!html.contains(QStringLiteral("Line%1").arg(lines + 1)));
+}
+
+void TestReportRules::sectionsFromOneAndScheduleInWords()
+{
+    Report::Data data;
+    data.schedule.command = QStringLiteral("GetSchedule");
+    data.schedule.text = fixtureReply(QStringLiteral("GetSchedule.xv28-brannonvann.txt"), "GetSchedule");
+    const QString html = Report::html(data);
+    const QStringList sections = {"Robot",   "Battery",       "Clock",  "Errors",
+                                  "Sensors", "Laser scanner", "Motors", "Schedule"};
+    for (int i = 0; i < sections.size(); ++i)
+        QVERIFY2(html.contains(QStringLiteral("<h2>%1. %2</h2>").arg(i + 1).arg(sections[i])),
+                 qPrintable(sections[i]));
+    QVERIFY(!html.contains(QStringLiteral("<h2>9.")));
+    for (const char* day :
+         {"Sun: no cleaning", "Mon: cleaning at 08:15", "Tue: no cleaning", "Sat: no cleaning"})
+        QVERIFY2(html.contains(QStringLiteral("<p>%1</p>").arg(QLatin1String(day))), day);
+    QVERIFY(!html.contains(QStringLiteral("None")));
+    QVERIFY(!html.contains(QStringLiteral("08:15 H")));
 }
 
 void TestReportRules::logCapped_data()

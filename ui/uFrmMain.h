@@ -89,6 +89,8 @@ public:
     void ShowVersionFactsTexts();
     // The schedule box: what a load read, shown without sending the switch back to the robot.
     void ShowSchedule(const Schedule::Reading& reading);
+    // The column titles and day names again in the language in force.
+    void ShowScheduleTexts();
     void chEnableScheduleChange();
 
     // uFrmMainSensors.cpp.

@@ -2,6 +2,7 @@
 // clock and loading and saving the schedule are the controller's (uDataModuleConnect.cpp,
 // uDataModuleClock.cpp, uDataModuleSchedule.cpp).
 #include "platform/widgets/Guard.h"
+#include "rules/ustrres.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmConnectionOptions.h"
 #include "ui/uFrmMain.h"
@@ -73,10 +74,27 @@ void TfrmMain::ShowSchedule(const Schedule::Reading& reading)
     QTableWidget* list = ui.listSchedule;
     list->setRowCount(reading.days.count());
     for (int row = 0; row < reading.days.count(); ++row) {
-        auto* day = new QTableWidgetItem(reading.days.name(row));
+        // The robot's name stays with the row; the page shows it in the language in force.
+        auto* day = new QTableWidgetItem(Schedule::shownDayName(reading.days.name(row)));
+        day->setData(Qt::UserRole, reading.days.name(row));
         day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         list->setItem(row, 0, day);
         list->setItem(row, 1, new QTableWidgetItem(reading.days.valueAt(row)));
+    }
+}
+
+void TfrmMain::ShowScheduleTexts()
+{
+    QTableWidget* list = ui.listSchedule;
+    const QString titles[] = {ustrres::scheduleday(), ustrres::scheduletime()};
+    for (int column = 0; column < 2; ++column) {
+        if (QTableWidgetItem* title = list->horizontalHeaderItem(column))
+            title->setText(titles[column]);
+    }
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QTableWidgetItem* day = list->item(row, 0);
+        if (day && day->data(Qt::UserRole).isValid())
+            day->setText(Schedule::shownDayName(day->data(Qt::UserRole).toString()));
     }
 }
 

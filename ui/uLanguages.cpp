@@ -73,6 +73,7 @@ void TfrmMain::ApplyLanguage(const QString& requested)
         m_languageFile = path;
         ShowMotorsTexts();
         ShowVersionFactsTexts();
+        ShowScheduleTexts();
         return;
     }
 }
