@@ -154,4 +154,16 @@ QString copySelectionText(const NameValueList& lines, int first, int last)
     return text;
 }
 
+QString copyRowsText(const NameValueList& lines, const QList<int>& rows)
+{
+    QString text;
+    for (int row : rows) {
+        if (row < 0 || row >= lines.count())
+            continue;
+        text += lines.line(row);
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
 } // namespace Sensors

@@ -90,5 +90,7 @@ Rgb rgbOf(Shade shade);
 QString copyAllText(const NameValueList& lines);
 // "Copy" from the popup menu: the lines first..last (0-based, inclusive) each followed by CR LF.
 QString copySelectionText(const NameValueList& lines, int first, int last);
+// The same for the rows given (grid order is the caller's); rows outside the lines are skipped.
+QString copyRowsText(const NameValueList& lines, const QList<int>& rows);
 
 } // namespace Sensors

@@ -385,7 +385,7 @@ void TestForm::grids()
     QCOMPARE(lines->rowCount(), 0);
     QVERIFY(!sensors->verticalHeader()->isVisible());
     QCOMPARE(sensors->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(sensors->selectionMode(), QAbstractItemView::ContiguousSelection);
+    QCOMPARE(sensors->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(sensors->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(sensors->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
 

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void pauseWhileAnotherPageShows();
     void addToPlotAndSaveTwoRows();
     void saveSensorsSnapshot();
+    void rowsPickedOneByOne_data();
+    void rowsPickedOneByOne();
 };
 
 void TestPlot::menuOpensWindowForSelectedRow()
@@ -376,6 +378,70 @@ void TestPlot::saveSensorsSnapshot()
                  QStringLiteral("Cannot write the sensor list \"%1\"").arg(program.saveFileName)),
              qPrintable(program.errors.first()));
     QVERIFY(!QFile::exists(program.saveFileName));
+}
+
+void TestPlot::rowsPickedOneByOne_data()
+{
+    // Clicks on the grid: a row's name, with "+" for Ctrl and ">" for Shift in front.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("picked"); // in grid order
+    const QString volts = QStringLiteral("BatteryVoltageInmV");
+    const QString fuel = QStringLiteral("FuelPercent");
+    QTest::newRow("Ctrl adds a row apart") << QStringList{volts, "+" + fuel} << QStringList{volts, fuel};
+    QTest::newRow("grid order, whatever the clicks'")
+        << QStringList{fuel, "+" + volts} << QStringList{volts, fuel};
+    QTest::newRow("Ctrl again removes it")
+        << QStringList{volts, "+" + fuel, "+" + volts} << QStringList{fuel};
+    QTest::newRow("Shift extends") << QStringList{volts, ">+2"} << QStringList{volts, "+1", "+2"};
+}
+
+void TestPlot::rowsPickedOneByOne()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, picked);
+    SimProcess sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+    ProgramFixture program(iniFor(sim.linkPath()));
+    QVERIFY(connectProgram(program));
+    const int volts = rowOf(QStringLiteral("BatteryVoltageInmV"));
+    // "+n": the row n below the voltage's.
+    const auto rowOfName = [&](const QString& name) {
+        return name.startsWith(QLatin1Char('+')) ? volts + name.mid(1).toInt() : rowOf(name);
+    };
+    for (QString click : clicks) {
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
+        if (click.startsWith(QLatin1Char('>'))) {
+            mods = Qt::ShiftModifier;
+            click.remove(0, 1);
+        } else if (click.startsWith(QLatin1Char('+')) && rowOf(click.mid(1)) >= 0) {
+            mods = Qt::ControlModifier;
+            click.remove(0, 1);
+        }
+        const int row = rowOfName(click);
+        QVERIFY2(row >= 0, qPrintable(click));
+        grid()->scrollTo(grid()->model()->index(row, 0));
+        const QRect cell = grid()->visualRect(grid()->model()->index(row, 0));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, cell.center());
+    }
+    QStringList names, copied;
+    for (const QString& p : picked) {
+        const int row = rowOfName(p);
+        names << sensorCell(row, 0);
+        copied << sensorCell(row, 0) + QLatin1Char('=') + sensorCell(row, 1) + QStringLiteral("\r\n");
+    }
+    ModuleMain->mnCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied.join(QString()));
+    const QList<TfrmPlot*> before = frmMain->findChildren<TfrmPlot*>();
+    ModuleMain->mnPlot->trigger();
+    ProgramFixture::idle();
+    TfrmPlot* plot = nullptr;
+    for (TfrmPlot* p : frmMain->findChildren<TfrmPlot*>()) {
+        if (!before.contains(p))
+            plot = p;
+    }
+    QVERIFY(plot);
+    QCOMPARE(plot->sensorNames(), names);
+    QVERIFY(program.messages.isEmpty());
 }
 
 QTEST_MAIN(TestPlot)

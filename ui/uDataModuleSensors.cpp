@@ -70,22 +70,13 @@ void TModuleMain::actCopySensorDataExecute()
     QGuiApplication::clipboard()->setText(Sensors::copyAllText(frmMain->ui.listSensors->lines().lines()));
 }
 
-namespace {
-// The selected rows of the sensor grid; false when nothing is selected.
-bool sensorSelection(int& top, int& bottom)
-{
-    frmMain->SensorSelection(top, bottom);
-    return top >= 0;
-}
-} // namespace
-
 void TModuleMain::mnCopyClick()
 {
-    int top = -1, bottom = -1;
-    if (!sensorSelection(top, bottom))
+    const QList<int> rows = frmMain->SensorRows();
+    if (rows.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(
-        Sensors::copySelectionText(frmMain->ui.listSensors->lines().lines(), top, bottom));
+        Sensors::copyRowsText(frmMain->ui.listSensors->lines().lines(), rows));
 }
 
 namespace {
@@ -97,20 +88,20 @@ const Sensors::SensorLines& gridLines()
 }
 
 // The rows of the selection worth a line: the section headers carry no value.
-QStringList plottableNames(int top, int bottom)
+QStringList plottableNames(const QList<int>& rows)
 {
     const QStringList headers{NameValueList::nameOfLine(Sensors::kDiscreteHeader),
                               NameValueList::nameOfLine(Sensors::kAnalogHeader),
                               NameValueList::nameOfLine(Sensors::kButtonsHeader),
                               NameValueList::nameOfLine(Sensors::kChargerHeader)};
     QStringList names;
-    for (int row = top; row <= bottom; ++row) {
+    for (int row : rows) {
         if (!headers.contains(gridLines().name(row)))
             names << gridLines().name(row);
     }
     // A header alone opens its (empty) plot, as any single row does.
     if (names.isEmpty())
-        names << gridLines().name(top);
+        names << gridLines().name(rows.first());
     return names;
 }
 
@@ -130,10 +121,10 @@ void addLines(TfrmPlot* plot, const QStringList& names)
 
 void TModuleMain::mnPlotClick()
 {
-    int top = -1, bottom = -1;
-    if (!sensorSelection(top, bottom))
+    const QList<int> rows = frmMain->SensorRows();
+    if (rows.isEmpty())
         return;
-    const QStringList names = plottableNames(top, bottom);
+    const QStringList names = plottableNames(rows);
     const int open = int(frmMain->findChildren<TfrmPlot*>().size());
     // Owned by the main window, so it closes with it; it deletes itself when closed, which
     // also ends its share of the refreshes.
@@ -153,10 +144,10 @@ void TModuleMain::mnAddToPlotClick()
         mnPlotClick();
         return;
     }
-    int top = -1, bottom = -1;
-    if (!sensorSelection(top, bottom))
+    const QList<int> rows = frmMain->SensorRows();
+    if (rows.isEmpty())
         return;
-    addLines(plot, plottableNames(top, bottom));
+    addLines(plot, plottableNames(rows));
 }
 
 void TModuleMain::mnSaveSensorsClick()

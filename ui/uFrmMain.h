@@ -94,8 +94,9 @@ public:
     void chEnableScheduleChange();
 
     // uFrmMainSensors.cpp.
-    // First and last selected line (0-based), or -1 and -1 when nothing is selected.
-    void SensorSelection(int& top, int& bottom) const;
+    // The selected lines (0-based) in grid order; the current line when none is selected; empty
+    // when there is none either.
+    QList<int> SensorRows() const;
     void chSensorAutoClick();
 
     // uFrmMainScanner.cpp: the page around the scan view imgScan and its strip paintSpectre

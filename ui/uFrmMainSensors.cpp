@@ -7,6 +7,7 @@
 
 #include <QItemSelectionModel>
 #include <QTimer>
+#include <algorithm>
 
 void TfrmMain::connectSensorsPage()
 {
@@ -21,20 +22,21 @@ void TfrmMain::connectSensorsController()
     connect(ui.chSensorAuto, &QCheckBox::toggled, this, Guard::wrap([this] { chSensorAutoClick(); }));
 }
 
-void TfrmMain::SensorSelection(int& top, int& bottom) const
+QList<int> TfrmMain::SensorRows() const
 {
-    top = bottom = -1;
-    const QItemSelection ranges = ui.listSensors->selectionModel()->selection();
-    for (const QItemSelectionRange& r : ranges) {
-        top = top < 0 ? r.top() : std::min(top, r.top());
-        bottom = std::max(bottom, r.bottom());
-    }
+    // Ctrl+click picks rows one by one, Shift+click a range: the rows need not be adjacent.
+    QList<int> rows;
+    for (const QModelIndex& index : ui.listSensors->selectionModel()->selectedRows())
+        rows << index.row();
     const int current = ui.listSensors->currentIndex().row();
-    if (top < 0 && current >= 0)
-        top = bottom = current;
-    bottom = std::min(bottom, ui.listSensors->lines().count() - 1);
-    if (bottom < top)
-        top = bottom = -1;
+    if (rows.isEmpty() && current >= 0)
+        rows << current;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int count = ui.listSensors->lines().count();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int r) { return r < 0 || r >= count; }),
+               rows.end());
+    return rows;
 }
 
 void TfrmMain::chSensorAutoClick()
