@@ -9,10 +9,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void readoutAtKnownPoint();
     void placedBesideMainWindow_data();
     void placedBesideMainWindow();
+    void legendKeepsNamesApart();
 
 private:
     static bool lineNear(const QImage& img, QPointF at);
@@ -417,6 +421,43 @@ void TestPlotWindow::placedBesideMainWindow()
     // The second plot cascades from the first, its title bar still in sight.
     QVERIFY(frames.at(1) != frames.at(0));
     QVERIFY(frames.at(1).top() != frames.at(0).top());
+}
+
+void TestPlotWindow::legendKeepsNamesApart()
+{
+    const QStringList names = {"RightDropInMM", "RightMagSensor",     "LeftDropInMM",
+                               "LeftMagSensor", "BatteryVoltageInmV", "WallSensorInMM"};
+    TfrmPlot plot(names);
+    plot.resize(720, 420);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QCoreApplication::processEvents();
+    const QStringList shown = plot.legendTexts();
+    QCOMPARE(shown.size(), names.size());
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), names.size());
+    const QFontMetrics metrics(plot.chartView()->chart()->legend()->font());
+    QStringList wholes;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString whole = plot.legendToolTip(i);
+        wholes << whole;
+        QVERIFY2(whole.startsWith(names[i]), qPrintable(whole));
+        // Cut in the middle: its start and its end (the unit) stay, and it fits its share of the row.
+        QVERIFY2(shown[i] == whole ||
+                     (shown[i].contains(QChar(0x2026)) && shown[i].startsWith(whole.left(2)) &&
+                      shown[i].endsWith(whole.right(1))),
+                 qPrintable(shown[i]));
+        QVERIFY2(metrics.horizontalAdvance(shown[i]) < plot.width() / int(names.size()),
+                 qPrintable(shown[i]));
+    }
+    QVERIFY(shown != wholes); // six long names do not fit 720 pixels whole
+    // Pointing at a marker tells its whole title.
+    QLegendMarker* marker = plot.chartView()->chart()->legend()->markers().at(1);
+    emit marker->hovered(true);
+    QTRY_COMPARE(QToolTip::text(), wholes.at(1));
+    emit marker->hovered(false);
+    // A wide window shows the whole titles again.
+    plot.resize(2400, 420);
+    QTRY_COMPARE(plot.legendTexts(), wholes);
 }
 
 // The offscreen platform's screen has the size the geometry tests expect.

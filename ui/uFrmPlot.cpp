@@ -9,6 +9,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -208,6 +210,8 @@ TfrmPlot::TfrmPlot(const QStringList& sensorNames, QWidget* parent) : QWidget(pa
     m_chart = new QChart();
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_chart->legend()->show();
+    connect(m_chart->legend(), &QGraphicsWidget::geometryChanged, this,
+            [this] { Guard::guarded([this] { fitLegend(); }); });
     m_chart->setMargins(QMargins(4, 4, 8, 4));
     // The time axis: seconds since opening, labelled with the clock time at whole steps.
     m_axisX = new QCategoryAxis(m_chart);
@@ -347,6 +351,17 @@ bool TfrmPlot::addSensor(const QString& sensorName)
     line->legendEntry->setName(SensorPlot::lineTitle(line->name, line->unit));
     line->legendEntry->setColor(line->colour);
     m_chart->addSeries(line->legendEntry);
+    const QString title = line->legendEntry->name();
+    for (QLegendMarker* marker : m_chart->legend()->markers(line->legendEntry)) {
+        connect(marker, &QLegendMarker::hovered, this, [title](bool over) {
+            Guard::guarded([&] {
+                if (over)
+                    QToolTip::showText(QCursor::pos(), title);
+                else
+                    QToolTip::hideText();
+            });
+        });
+    }
 
     line->item = new TPlotTraceItem(line->trace, m_axisX, y, line->colour, m_chart);
     // The first row's line on top, where lines of different axes meet.
@@ -357,7 +372,33 @@ bool TfrmPlot::addSensor(const QString& sensorName)
     connect(y, &QValueAxis::rangeChanged, this, [item] { item->update(); });
     m_lines.push_back(std::move(line));
     updateCaption();
+    fitLegend();
     return true;
+}
+
+void TfrmPlot::fitLegend()
+{
+    QLegend* legend = m_chart->legend();
+    if (m_lines.empty() || legend->geometry().width() <= 0)
+        return;
+    const QFontMetrics metrics(legend->font());
+    // Each marker's share of the row, less its colour box and the spacing around it.
+    const int room = int(legend->geometry().width()) / int(m_lines.size()) - metrics.height() - 16;
+    for (const auto& line : m_lines) {
+        const QString title = line->legendEntry->name();
+        const QString shown = metrics.horizontalAdvance(title) <= room
+                                  ? title
+                                  : metrics.elidedText(title, Qt::ElideMiddle, std::max(room, 0));
+        for (QLegendMarker* marker : legend->markers(line->legendEntry)) {
+            if (marker->label() != shown)
+                marker->setLabel(shown);
+        }
+    }
+}
+
+QString TfrmPlot::legendToolTip(int line) const
+{
+    return m_lines.at(size_t(line))->legendEntry->name();
 }
 
 void TfrmPlot::updateCaption()

@@ -64,8 +64,11 @@ public:
     // The value axis of a line.
     QValueAxis* axisY(int line = 0) const;
     QList<QValueAxis*> valueAxes() const;
-    // The legend's texts, line by line.
+    // The legend's texts, line by line: each line's title, cut in the middle where the legend has
+    // no room for it; the whole title is the marker's tooltip.
     QStringList legendTexts() const;
+    // The whole title of a line, as its legend marker's tooltip shows it.
+    QString legendToolTip(int line) const;
 
     // One refresh's value text for the first line, at the seconds since opening; a text that
     // stands for no number adds nothing. True when a point was added.
@@ -121,6 +124,9 @@ private:
     void followData();
     void labelTimeAxis();
     void updateCaption();
+    // Cuts the legend's titles in the middle to the room each marker has: cut at the end, as the
+    // chart would, names that differ only there ("RightDropInMM", "RightMagSensor") look alike.
+    void fitLegend();
     QString fileNameOf(const QString& suffix) const;
 
     std::vector<std::unique_ptr<Line>> m_lines;
