@@ -21,6 +21,8 @@ const Entry kEntries[] = {
     {"savetargetdevice", "it is a device, not a regular file"},
     {"savetargetfifo", "it is a FIFO (named pipe), not a regular file"},
     {"savetargetsocket", "it is a socket, not a regular file"},
+    {"translationskipped", "The translation file \"%1\" has entries that could not be read (line %2): they "
+                           "were skipped, the rest is used."},
     {"errorsavesettings", "The settings could not be saved to \"%1\": %2"},
     {"settingsunreadable", "it could not be read, so it is left as it was"},
     {"errorcommunication", "Communication error %1: %2"},
@@ -456,6 +458,10 @@ QString savetargetfifo()
 QString savetargetsocket()
 {
     return textOf("savetargetsocket");
+}
+QString translationskipped()
+{
+    return textOf("translationskipped");
 }
 QString errorsavesettings()
 {

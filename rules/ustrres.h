@@ -24,6 +24,8 @@ QString savetargetfolder();
 QString savetargetdevice();
 QString savetargetfifo();
 QString savetargetsocket();
+// A translation file with entries the reader left out ("%1" the file, "%2" their lines).
+QString translationskipped();
 // The settings file could not be written ("%1" its path, "%2" why); why, when it was not read.
 QString errorsavesettings();
 QString settingsunreadable();

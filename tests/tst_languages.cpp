@@ -112,6 +112,7 @@ private Q_SLOTS:
     void languageBox();
     void typedAndEmptyCodes();
     void secondLanguageAndUnusableFiles();
+    void damagedEntrySkippedAndTold();
     void potIsCurrent();
     void shippedTranslationsComplete_data();
     void shippedTranslationsComplete();
@@ -312,6 +313,36 @@ void TestLanguages::secondLanguageAndUnusableFiles()
     QCOMPARE(frmMain->LanguageFile(), languageFile("Quorvel.ru.po"));
     QVERIFY(program.errors.isEmpty());
     QVERIFY(program.messages.isEmpty());
+}
+
+// One entry broken by hand (a missing quote): the window comes up in the language with every
+// other entry, and the user is told once which file and line were skipped.
+void TestLanguages::damagedEntrySkippedAndTold()
+{
+    QByteArray german = ::german();
+    const QByteArray good = entry("tfrmmain.tabsheet3.caption", "Options", "Optionen");
+    QVERIFY(german.contains(good));
+    german.replace(
+        good, entry("tfrmmain.tabsheet3.caption", "Options", "Optionen").replace("\"Optionen\"", "Optionen"));
+    writeFile(languageFile("Quorvel.de.po"), german);
+    Translations::setArguments({"--lang", "de"});
+    ProgramFixture program;
+    program.start();
+    QCOMPARE(frmMain->windowTitle(), captionWith("Quorvel-DE"));
+    QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Verbinden"));
+    QCOMPARE(frmMain->ui.lbRobotTime->text(), QStringLiteral("Roboterzeit:"));
+    QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Options"));
+    // The header is four lines, each entry five: the broken translation, the third one's, is on
+    // line 18.
+    QCOMPARE(program.messages,
+             QStringList{
+                 QStringLiteral("The translation file \"%1\" has entries that could not be read (line 18): "
+                                "they were skipped, the rest is used.")
+                     .arg(languageFile("Quorvel.de.po"))});
+    // Once: choosing the language again says nothing more.
+    frmMain->ApplyLanguage("de");
+    QCOMPARE(program.messages.size(), 1);
+    QVERIFY(program.errors.isEmpty());
 }
 
 void TestLanguages::potIsCurrent()

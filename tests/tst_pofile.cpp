@@ -59,6 +59,8 @@ private Q_SLOTS:
     void lookups();
     void unreadableFiles_data();
     void unreadableFiles();
+    void damagedEntrySkipped_data();
+    void damagedEntrySkipped();
     void onlyRegularFilesWithinTheBound_data();
     void onlyRegularFilesWithinTheBound();
     void codeOfName_data();
@@ -120,9 +122,6 @@ void TestPoFile::unreadableFiles_data()
     QTest::newRow("not PO at all") << QByteArray("\x01\x02garbage {{{\n\"") << true;
     QTest::newRow("unterminated string") << QByteArray(kHeader) + "msgid \"Connect\nmsgstr \"x\"\n" << true;
     QTest::newRow("msgid without msgstr") << QByteArray(kHeader) + "#: a.b\nmsgid \"Connect\"\n" << true;
-    QTest::newRow("duplicate entries")
-        << QByteArray(kHeader) + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n"
-        << true;
     QTest::newRow("a directory") << QByteArray() << true;
 }
 
@@ -141,6 +140,58 @@ void TestPoFile::unreadableFiles()
         QVERIFY(!TPoFile::parse(body).has_value());
     // The reader stays usable after a damaged file.
     QVERIFY(TPoFile::parse(sample()).has_value());
+}
+
+void TestPoFile::damagedEntrySkipped_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("used"); // "identifier=translation", or "=msgid=translation"
+    QTest::addColumn<QStringList>("unused");
+    QTest::addColumn<QList<int>>("skipped");
+    const QByteArray one = "#: a.one\nmsgid \"One\"\nmsgstr \"Eins\"\n\n";
+    const QByteArray three = "\n#: a.three\nmsgid \"Three\"\nmsgstr \"Drei\"\n";
+    const QStringList good{"a.one=Eins", "a.three=Drei"};
+    // The header takes lines 1 to 4, "One" 5 to 7, the damaged entry starts at 9.
+    QTest::newRow("an unterminated string")
+        << QByteArray(kHeader) + one + "#: a.two\nmsgid \"Two\nmsgstr \"Zwei\"\n" + three << good
+        << QStringList{"a.two"} << QList<int>{11};
+    QTest::newRow("a translation without quotes")
+        << QByteArray(kHeader) + one + "#: a.two\nmsgid \"Two\"\nmsgstr Zwei\n" + three << good
+        << QStringList{"a.two"} << QList<int>{11};
+    QTest::newRow("a msgid without msgstr") << QByteArray(kHeader) + one + "#: a.two\nmsgid \"Two\"\n" + three
+                                            << good << QStringList{"a.two"} << QList<int>{10};
+    QTest::newRow("a damaged entry without reference")
+        << QByteArray(kHeader) + one + "msgid \"Two\nmsgstr \"Zwei\"\n" + three << good << QStringList{"=Two"}
+        << QList<int>{10};
+    QTest::newRow("a duplicate entry: the first stays")
+        << QByteArray(kHeader) + "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"a\"\nmsgstr \"c\"\n"
+        << QStringList{"=a=b"} << QStringList{} << QList<int>{8};
+}
+
+// One entry the parser cannot read is left out and its line noted; the others are used.
+void TestPoFile::damagedEntrySkipped()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, used);
+    QFETCH(QStringList, unused);
+    QFETCH(QList<int>, skipped);
+    QVERIFY(QByteArray(kHeader).count('\n') == 4);
+    const std::optional<TPoFile> file = TPoFile::parse(body);
+    QVERIFY(file.has_value());
+    QCOMPARE(file->skippedLines(), skipped);
+    for (const QString& entry : used) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        if (parts.first().isEmpty())
+            QCOMPARE(file->byMsgid(parts.at(1)), parts.at(2));
+        else
+            QCOMPARE(file->byIdentifier(parts.first()), parts.at(1));
+    }
+    for (const QString& entry : unused) {
+        if (entry.startsWith(QLatin1Char('=')))
+            QVERIFY(file->byMsgid(entry.mid(1)).isNull());
+        else
+            QVERIFY(file->byIdentifier(entry).isNull());
+    }
 }
 
 void TestPoFile::onlyRegularFilesWithinTheBound_data()

@@ -22,6 +22,7 @@
 #include <optional>
 
 class KeyPreview;
+class TPoFile;
 class QComboBox;
 class QLabel;
 class QPainter;
@@ -231,6 +232,9 @@ private:
     // The window caption as the translations applied so far have left it (ComposeCaption).
     QString m_translatedCaption;
     QString m_languageFile;
+    // The translation files whose skipped entries were told (once a run each).
+    QStringList m_skippedEntriesTold;
+    void TellSkippedEntries(const QString& path, const TPoFile& file);
 
     VersionFacts::Facts m_versionFacts;
 

@@ -1,6 +1,7 @@
 // Languages and the version in the caption: the language box, applying a translation file,
 // and the caption composed from the window's (translated) caption and the program version.
 #include "platform/core/PoFile.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "rules/uLanguage.h"
 #include "rules/uVersionInfo.h"
@@ -74,8 +75,23 @@ void TfrmMain::ApplyLanguage(const QString& requested)
         ShowMotorsTexts();
         ShowVersionFactsTexts();
         ShowScheduleTexts();
+        // After the texts are applied, so that it is said in the language just chosen.
+        TellSkippedEntries(path, *file);
+        if (platformFile)
+            TellSkippedEntries(platformPath, *platformFile);
         return;
     }
+}
+
+void TfrmMain::TellSkippedEntries(const QString& path, const TPoFile& file)
+{
+    if (file.skippedLines().isEmpty() || m_skippedEntriesTold.contains(path))
+        return;
+    m_skippedEntriesTold << path;
+    QStringList lines;
+    for (const int line : file.skippedLines())
+        lines << QString::number(line);
+    Dialogs::showMessage(ustrres::translationskipped().arg(path, lines.join(QStringLiteral(", "))));
 }
 
 void TfrmMain::ComposeCaption()

@@ -5,6 +5,8 @@
 
 #include <gettext-po.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -15,44 +17,105 @@ namespace {
 
 // libgettextpo reports problems through a C callback that must not return on a fatal one;
 // we leave the parser with longjmp (only C frames lie between) and count the file as unreadable.
-thread_local std::jmp_buf* t_abort = nullptr;
-thread_local bool t_failed = false;
-
-void onError(int severity, po_message_t, const char*, size_t, size_t, int, const char*)
+// An error it recovers from is noted with its line, and the parser goes on with the next entry.
+struct Problems
 {
-    if (severity >= PO_SEVERITY_ERROR)
-        t_failed = true;
+    QList<int> lines;   // every error's line
+    QList<int> damaged; // the lines of entries the parser may have kept in a form of its own
+};
+thread_local std::jmp_buf* t_abort = nullptr;
+thread_local Problems* t_problems = nullptr;
+
+int lineOf(size_t lineno)
+{
+    return lineno == size_t(-1) ? 0 : int(std::min<size_t>(lineno, INT_MAX));
+}
+
+void note(int line, bool damaged)
+{
+    if (!t_problems)
+        return;
+    if (!t_problems->lines.contains(line))
+        t_problems->lines.append(line);
+    if (damaged && line > 0)
+        t_problems->damaged.append(line);
+}
+
+void onError(int severity, po_message_t, const char*, size_t lineno, size_t, int, const char*)
+{
     if (severity == PO_SEVERITY_FATAL_ERROR && t_abort)
         std::longjmp(*t_abort, 1);
+    if (severity >= PO_SEVERITY_ERROR)
+        note(lineOf(lineno), true);
 }
 
-void onError2(int severity, po_message_t, const char*, size_t, size_t, int, const char*, po_message_t,
-              const char*, size_t, size_t, int, const char*)
+// Two places: a duplicate entry, which the parser has already left out (the first one stays).
+void onError2(int severity, po_message_t, const char*, size_t lineno1, size_t, int, const char*, po_message_t,
+              const char*, size_t lineno2, size_t, int, const char*)
 {
-    onError(severity, nullptr, nullptr, 0, 0, 0, nullptr);
+    if (severity == PO_SEVERITY_FATAL_ERROR && t_abort)
+        std::longjmp(*t_abort, 1);
+    if (severity >= PO_SEVERITY_ERROR)
+        note(lineOf(lineno1) > 0 ? lineOf(lineno1) : lineOf(lineno2), false);
 }
 
-// Reads the file; null when the parser reported any error.
-po_file_t readChecked(const QByteArray& path)
+// Reads the file; null on a fatal error.
+po_file_t readChecked(const QByteArray& path, Problems& problems)
 {
     static const po_xerror_handler handler = {onError, onError2};
     std::jmp_buf jump;
     // volatile: it is written between setjmp and a possible longjmp.
     po_file_t volatile file = nullptr;
-    t_failed = false;
+    t_problems = &problems;
     t_abort = &jump;
     if (setjmp(jump) == 0)
         file = po_file_read(path.constData(), &handler);
     t_abort = nullptr;
-    po_file_t result = file;
-    if (result && t_failed) {
-        po_file_free(result);
-        result = nullptr;
-    }
-    return result;
+    t_problems = nullptr;
+    return file;
 }
 
-QByteArray referenceLine(po_message_t message)
+// The entry around a damaged line (from the blank line before it to the one after): its
+// reference identifiers and context, which say which parsed entry came from it.
+struct Block
+{
+    QStringList identifiers;
+    QStringList contexts;
+    QStringList msgids; // used only when the entry has neither
+};
+
+Block blockAround(const QByteArrayList& lines, int line)
+{
+    Block block;
+    const auto blank = [&lines](qsizetype i) { return lines.at(i).trimmed().isEmpty(); };
+    qsizetype first = std::min<qsizetype>(line - 1, lines.size() - 1);
+    qsizetype last = first;
+    while (first > 0 && !blank(first - 1))
+        --first;
+    while (last + 1 < lines.size() && !blank(last + 1))
+        ++last;
+    for (qsizetype i = first; i <= last && i >= 0; ++i) {
+        const QByteArray text = lines.at(i).trimmed();
+        if (text.startsWith("#:")) {
+            for (const QByteArray& ref : text.mid(2).simplified().split(' '))
+                block.identifiers << QString::fromUtf8(ref);
+        } else if (text.startsWith("msgctxt \"")) {
+            QByteArray context = text.mid(9);
+            if (context.endsWith('"'))
+                context.chop(1);
+            block.contexts << QString::fromUtf8(context);
+        } else if (text.startsWith("msgid \"")) {
+            QByteArray msgid = text.mid(7);
+            if (msgid.endsWith('"'))
+                msgid.chop(1);
+            block.msgids << QString::fromUtf8(msgid);
+        }
+    }
+    return block;
+}
+
+// The message's reference comments, "file" or "file:line" each.
+QByteArrayList references(po_message_t message)
 {
     QByteArrayList parts;
     for (int i = 0;; ++i) {
@@ -65,7 +128,7 @@ QByteArray referenceLine(po_message_t message)
             part += ':' + QByteArray::number(qulonglong(line));
         parts << part;
     }
-    return parts.join(' ');
+    return parts;
 }
 
 } // namespace
@@ -91,13 +154,40 @@ std::optional<TPoFile> TPoFile::read(const QString& path)
     {
     };
     po_file_t file = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxFileSize)
-        file = readChecked(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd));
+    Problems problems;
+    QByteArrayList rawLines; // only when an entry was damaged: to find what came of it
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxFileSize) {
+        file = readChecked(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd), problems);
+        if (file && !problems.damaged.isEmpty()) {
+            QByteArray raw(qsizetype(st.st_size), Qt::Uninitialized);
+            qsizetype done = 0;
+            while (done < raw.size()) {
+                const ssize_t n = ::pread(fd, raw.data() + done, size_t(raw.size() - done), off_t(done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            raw.resize(done);
+            rawLines = raw.split('\n');
+        }
+    }
     ::close(fd);
     if (!file)
         return std::nullopt;
+    // What the parser made of a damaged entry is not used.
+    QStringList damagedIds, damagedContexts, damagedMsgids;
+    for (const int line : std::as_const(problems.damaged)) {
+        const Block block = blockAround(rawLines, line);
+        for (const QString& id : block.identifiers)
+            damagedIds << normalizedIdentifier(id);
+        damagedContexts << block.contexts;
+        if (block.identifiers.isEmpty() && block.contexts.isEmpty())
+            damagedMsgids << block.msgids;
+    }
 
     TPoFile result;
+    result.m_skippedLines = problems.lines;
+
     // The header names the charset; anything but UTF-8 is converted when Qt knows it.
     std::optional<QStringDecoder> decoder;
     if (const char* header = po_file_domain_header(file, nullptr)) {
@@ -133,11 +223,24 @@ std::optional<TPoFile> TPoFile::read(const QString& path)
             if (!id || !*id) // the header
                 continue;
             Entry e;
-            e.identifier = normalizedIdentifier(text(referenceLine(m).constData()));
+            QByteArrayList refs = references(m);
+            if (!damagedIds.isEmpty()) {
+                // The parser hands the comments of an entry it could not read to the next one.
+                const qsizetype before = refs.size();
+                refs.removeIf([&](const QByteArray& ref) {
+                    return damagedIds.contains(normalizedIdentifier(text(ref.constData())));
+                });
+                if (before > 0 && refs.isEmpty())
+                    continue; // the damaged entry itself
+            }
+            e.identifier = normalizedIdentifier(text(refs.join(' ').constData()));
             e.msgctxt = text(po_message_msgctxt(m));
             e.msgid = text(id);
             e.msgstr = text(po_message_msgstr(m));
             e.fuzzy = po_message_is_fuzzy(m) != 0;
+            if ((!e.msgctxt.isEmpty() && damagedContexts.contains(e.msgctxt)) ||
+                (e.identifier.isEmpty() && e.msgctxt.isEmpty() && damagedMsgids.contains(e.msgid)))
+                continue;
             const qsizetype index = result.m_entries.size();
             result.m_entries.append(e);
             if (e.fuzzy || e.msgstr.isEmpty())
@@ -150,6 +253,10 @@ std::optional<TPoFile> TPoFile::read(const QString& path)
         po_message_iterator_free(it);
     }
     po_file_free(file);
+    // Damaged with nothing usable left: no translation at all.
+    if (!result.m_skippedLines.isEmpty() && result.m_byId.isEmpty() && result.m_byMsgid.isEmpty())
+        return std::nullopt;
+    std::sort(result.m_skippedLines.begin(), result.m_skippedLines.end());
     return result;
 }
 

@@ -20,9 +20,11 @@ public:
         bool fuzzy = false;
     };
 
-    // The file's entries, or nothing when it cannot be read or is damaged (any error reported
-    // by the parser counts), is not a regular file (a FIFO, a device; a link by its target) or
-    // is larger than MaxFileSize. Never raises, never waits, never writes to the terminal.
+    // The file's entries, or nothing when it cannot be read, is damaged beyond use (an error the
+    // parser cannot recover from, or no usable entry left), is not a regular file (a FIFO, a
+    // device; a link by its target) or is larger than MaxFileSize. An entry the parser cannot
+    // read is left out and its line noted (skippedLines); the others are used. Never raises,
+    // never waits, never writes to the terminal.
     static std::optional<TPoFile> read(const QString& path);
     // The same for the bytes of a file (what a fuzzer feeds).
     static std::optional<TPoFile> parse(const QByteArray& bytes);
@@ -32,6 +34,10 @@ public:
     QString byIdentifier(const QString& id) const;
     // The translation of the first usable entry with this English text; null when none.
     QString byMsgid(const QString& msgid) const;
+
+    // The lines (1-based, in order; 0: no line known) where the parser met an entry it could not
+    // read and left it out.
+    const QList<int>& skippedLines() const { return m_skippedLines; }
 
     // Every entry but the header, in file order, fuzzy and untranslated ones included.
     const QList<Entry>& entries() const { return m_entries; }
@@ -44,6 +50,7 @@ public:
 
 private:
     QList<Entry> m_entries;
+    QList<int> m_skippedLines;
     QHash<QString, qsizetype> m_byId;    // normalized identifier -> first usable entry
     QHash<QString, qsizetype> m_byMsgid; // msgid -> first usable entry
 };
