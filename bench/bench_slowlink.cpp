@@ -458,6 +458,14 @@ int clicks(int baud, int runs, int count)
             }
             const std::vector<qint64> scans = log.arrivals(QStringLiteral("GetLDSScan"), 0, at);
             const double left = scans.empty() ? 0 : std::max(0.0, msOf(scans.back()) + scanMs - msOf(at));
+            if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
+                std::fprintf(stderr,
+                             "%s: click to command %.1f ms, rest of the scan %.1f ms; after the click:\n",
+                             qPrintable(what), msOf(*arrived - at), left);
+                for (const LogWatch::Line& l : log.lines())
+                    if (l.ns > at - 600000000 && l.ns <= *arrived)
+                        std::fprintf(stderr, "  %8.1f %s\n", msOf(l.ns - at), qPrintable(l.command));
+            }
             toCommand.push_back(msOf(*arrived - at));
             rest.push_back(left);
             over.push_back(msOf(*arrived - at) - left);
@@ -470,9 +478,14 @@ int clicks(int baud, int runs, int count)
         for (int i = 0; i < 3; ++i) {
             s.program.saveFileName =
                 QDir(s.program.folder()).filePath(QStringLiteral("report-%1.pdf").arg(i));
+            const QString file = s.program.saveFileName;
+            waitFor([] { return frmMain->ui.btnSaveReport->isEnabled(); }, 5000);
             measure(frmMain->ui.btnSaveReport, QStringLiteral("report"));
-            // The report's steps run to their end before the next click.
-            waitFor([] { return ModuleMain->actSaveReport->enabled(); }, 30000);
+            // The report's steps (each waits for the scan in flight) run to their end, the file
+            // written, before the next click.
+            if (!waitFor([&] { return QFile::exists(file); }, 120000))
+                std::fprintf(stderr, "report %d: not written\n", i);
+            runFor(500);
         }
         std::printf("%3d  %6zu  %20.1f  %5.1f  %20.1f  %17.1f\n", run + 1, toCommand.size(),
                     percentile(toCommand, 0.5), percentile(toCommand, 1.0), percentile(rest, 1.0),
