@@ -10,7 +10,8 @@
 //                   and the scans a second against what the 500 ms timer and the wire allow;
 //   click BAUD      scanning on the Motors page: clicks on the brush's box, then on "Save report"
 //                   on the Options page: from the click to the arrival of its first command at the
-//                   simulator, against the rest of the scan in flight at the click;
+//                   simulator, against the rest of the exchange in flight at the click (a scan, or
+//                   a shorter read);
 //   slowrobot       replies 800 ms late, the Sensors page with "Auto update": the time between two
 //                   clock reads and between two sensor refreshes (their first command);
 //   lostlink        scanning at 115200 baud, the simulator gone, its error box left open 20 s, then
@@ -21,7 +22,7 @@
 // Commands' arrival times come from the simulator's log, watched from a thread of the benchmark.
 // Usage: xvfb-run -a -s '-screen 0 1920x1440x24' bench_slowlink FIGURE [BAUD] [runs [seconds]]
 //   (default 5 runs; seconds of each run: typing 30, click 40 clicks' worth, slowrobot 60,
-//   fullspeed 30); BENCH_DEBUG=1 lists slowrobot's commands with their arrival times.
+//   fullspeed 30); BENCH_DEBUG=1 lists the commands of slowrobot and of each click with their arrival times.
 //
 // The older figures, offscreen: the Sensors page showing with "Auto update" on and the laser
 // scanner rotating; how much of the time the window's thread is free (waiting for events) and how
@@ -42,6 +43,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -420,7 +422,8 @@ int clicks(int baud, int runs, int count)
     const double scanMs = scanWireMs(baud);
     std::printf("robot-bound clicks while scanning, simulator at %d baud (a scan %.0f ms on the wire)\n",
                 baud, scanMs);
-    std::printf("run  clicks  click to command p50  max  rest of the scan max  over the rest max\n");
+    std::printf(
+        "run  clicks  click to command p50  max  rest of the exchange in flight max  over the rest max\n");
     Summary sum;
     const QStringList periodic{QStringLiteral("GetLDSScan"), QStringLiteral("GetTime"),
                                QStringLiteral("GetMotors")};
@@ -433,6 +436,10 @@ int clicks(int baud, int runs, int count)
             std::fprintf(stderr, "the program did not come up scanning\n");
             return 1;
         }
+        // Each read's reply on the wire at this speed (the echoed command, the reply, Ctrl-Z).
+        QHash<QString, double> wireMs;
+        for (const QString& c : periodic)
+            wireMs[c] = double(c.size() + 2 + s.tellRobot(c).toLatin1().size() + 1) * 10.0 * 1000.0 / baud;
         LogWatch log(s.sim.logPath());
         runFor(2000);
         std::vector<double> toCommand, rest, over;
@@ -456,11 +463,16 @@ int clicks(int baud, int runs, int count)
                 std::fprintf(stderr, "%s: no command came\n", qPrintable(what));
                 return;
             }
-            const std::vector<qint64> scans = log.arrivals(QStringLiteral("GetLDSScan"), 0, at);
-            const double left = scans.empty() ? 0 : std::max(0.0, msOf(scans.back()) + scanMs - msOf(at));
+            // The rest of the exchange in flight at the click: the last command before it, from its
+            // arrival for its reply's time on the wire.
+            double left = 0;
+            for (const LogWatch::Line& l : log.lines())
+                if (l.ns <= at)
+                    left = std::max(0.0, msOf(l.ns) + wireMs.value(l.command) - msOf(at));
             if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
                 std::fprintf(stderr,
-                             "%s: click to command %.1f ms, rest of the scan %.1f ms; after the click:\n",
+                             "%s: click to command %.1f ms, rest of the exchange in flight %.1f ms; after "
+                             "the click:\n",
                              qPrintable(what), msOf(*arrived - at), left);
                 for (const LogWatch::Line& l : log.lines())
                     if (l.ns > at - 600000000 && l.ns <= *arrived)
@@ -487,13 +499,13 @@ int clicks(int baud, int runs, int count)
                 std::fprintf(stderr, "report %d: not written\n", i);
             runFor(500);
         }
-        std::printf("%3d  %6zu  %20.1f  %5.1f  %20.1f  %17.1f\n", run + 1, toCommand.size(),
+        std::printf("%3d  %6zu  %20.1f  %5.1f  %34.1f  %17.1f\n", run + 1, toCommand.size(),
                     percentile(toCommand, 0.5), percentile(toCommand, 1.0), percentile(rest, 1.0),
                     percentile(over, 1.0));
         std::fflush(stdout);
         sum.add("click to command p50 (ms)", percentile(toCommand, 0.5));
         sum.add("click to command max (ms)", percentile(toCommand, 1.0));
-        sum.add("click to command past the scan's rest, max (ms)", percentile(over, 1.0));
+        sum.add("click to command past the exchange in flight, max (ms)", percentile(over, 1.0));
         ModuleMain->actScanLDS->execute();
         s.program.stop();
     }
