@@ -411,6 +411,22 @@ int typing(int baud, int runs, int seconds)
     return 0;
 }
 
+// When the window's thread takes up the release of a click on a widget (the click's handler
+// runs from it).
+struct ReleaseTaken : QObject
+{
+    explicit ReleaseTaken(QWidget* w) : target(w) { qApp->installEventFilter(this); }
+    ~ReleaseTaken() override { qApp->removeEventFilter(this); }
+    QWidget* target;
+    qint64 ns = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == target && e->type() == QEvent::MouseButtonRelease && !ns)
+            ns = g_clock.nsecsElapsed();
+        return false;
+    }
+};
+
 // Robot-bound clicks while scanning: the brush's box, then "Save report".
 int clicks(int baud, int runs, int count)
 {
@@ -445,6 +461,7 @@ int clicks(int baud, int runs, int count)
         std::vector<double> toCommand, rest, over;
         const auto measure = [&](QWidget* target, const QString& what) {
             runFor(gap(rnd));
+            ReleaseTaken taken(target);
             const qint64 at = g_clock.nsecsElapsed();
             x.click(target->mapToGlobal(QPoint(8, target->height() / 2)));
             // Its first command: the first after the click that no timer asks for.
@@ -470,10 +487,11 @@ int clicks(int baud, int runs, int count)
                 if (l.ns <= at)
                     left = std::max(0.0, msOf(l.ns) + wireMs.value(l.command) - msOf(at));
             if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
-                std::fprintf(stderr,
-                             "%s: click to command %.1f ms, rest of the exchange in flight %.1f ms; after "
-                             "the click:\n",
-                             qPrintable(what), msOf(*arrived - at), left);
+                std::fprintf(
+                    stderr,
+                    "%s: click to command %.1f ms, rest of the exchange in flight %.1f ms, the click "
+                    "taken by the window %.1f ms after it; after the click:\n",
+                    qPrintable(what), msOf(*arrived - at), left, taken.ns ? msOf(taken.ns - at) : -1.0);
                 for (const LogWatch::Line& l : log.lines())
                     if (l.ns > at - 600000000 && l.ns <= *arrived)
                         std::fprintf(stderr, "  %8.1f %s\n", msOf(l.ns - at), qPrintable(l.command));
@@ -495,7 +513,12 @@ int clicks(int baud, int runs, int count)
             measure(frmMain->ui.btnSaveReport, QStringLiteral("report"));
             // The report's steps (each waits for the scan in flight) run to their end, the file
             // written, before the next click.
-            if (!waitFor([&] { return QFile::exists(file); }, 120000))
+            if (!waitFor(
+                    [&] {
+                        return QFile::exists(file) &&
+                               !frmMain->findChild<QWidget*>(QStringLiteral("dlgReportProgress"));
+                    },
+                    120000))
                 std::fprintf(stderr, "report %d: not written\n", i);
             runFor(500);
         }
