@@ -1,5 +1,7 @@
 #include "rules/uAbout.h"
 
+#include "rules/ustrres.h"
+
 #include "rules/BuildSettings.h"
 #include "rules/uVersionInfo.h"
 
@@ -93,6 +95,32 @@ Link translationLink(const Settings& s)
             return {kGuide, QUrl::fromLocalFile(guide)};
     }
     return {};
+}
+
+QList<Link> documentLinks(const Settings& s)
+{
+    QList<Link> links;
+    if (s.documentation.isEmpty())
+        return links;
+    for (const QString& name : {QStringLiteral("USERGUIDE.md"), kGuide}) {
+        const QString file = QDir(s.documentation).filePath(name);
+        if (QFileInfo(file).isFile())
+            links.push_back({name, QUrl::fromLocalFile(file)});
+    }
+    return links;
+}
+
+QString documentLinksHtml(const QList<Link>& links)
+{
+    QStringList parts;
+    for (const Link& l : links) {
+        const QString what = l.shown == kGuide ? ustrres::abouttranslationguide() : ustrres::aboutuserguide();
+        parts << QStringLiteral("<a href=\"%1\">%2</a>")
+                     .arg(l.target.toString(QUrl::FullyEncoded).toHtmlEscaped(), what.toHtmlEscaped());
+    }
+    return parts.isEmpty()
+               ? QString()
+               : ustrres::aboutdocuments().toHtmlEscaped().arg(parts.join(QStringLiteral(" &middot; ")));
 }
 
 } // namespace About

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -46,5 +47,12 @@ struct Link
 };
 // The configured web page, else the translating guide among the documents.
 Link translationLink(const Settings& settings);
+
+// The user guide and the translating guide among the documents, those that are there, in that
+// order; shown is the file's name.
+QList<Link> documentLinks(const Settings& settings);
+// The links as the About page shows them, in the language in force: "Documentation:" and a link
+// per document named by what it is; empty without documents.
+QString documentLinksHtml(const QList<Link>& links);
 
 } // namespace About

@@ -100,6 +100,9 @@ const Entry kEntries[] = {
     {"statusldsnotknown", "not known"},
     {"statusscansempty", "the robot is not in test mode: scans stay empty"},
     {"statuslastreply", "last reply %1 s ago"},
+    {"aboutdocuments", "Documentation: %1"},
+    {"aboutuserguide", "User guide"},
+    {"abouttranslationguide", "Translation guide"},
     {"scheduleday", "Day"},
     {"scheduletime", "Time"},
     {"schedulesun", "Sun"},
@@ -709,6 +712,18 @@ QString scannoreading()
 QString scanringlabel()
 {
     return textOf("scanringlabel");
+}
+QString aboutdocuments()
+{
+    return textOf("aboutdocuments");
+}
+QString aboutuserguide()
+{
+    return textOf("aboutuserguide");
+}
+QString abouttranslationguide()
+{
+    return textOf("abouttranslationguide");
 }
 QString scheduleday()
 {

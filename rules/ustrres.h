@@ -63,6 +63,10 @@ QString statusldsoff();
 QString statusldsnotknown();
 QString statusscansempty();
 QString statuslastreply();
+// The About page's links to the documents ("%1" the links).
+QString aboutdocuments();
+QString aboutuserguide();
+QString abouttranslationguide();
 // The schedule's column titles and day names as the page shows them; a day in words ("%1" the
 // day, "%2" its time).
 QString scheduleday();

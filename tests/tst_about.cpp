@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(About::Settings)
@@ -201,6 +203,7 @@ void TestAbout::pageOfTheProgram()
     const QString docs =
         QDir::cleanPath(QDir(program).absoluteFilePath(QStringLiteral(QUORVEL_DOCDIR_FROM_PROGRAM)));
     touch(docs + "/TRANSLATING.md");
+    touch(docs + "/USERGUIDE.md");
     Translations::setProgramLocation(program, QStringLiteral("Quorvel"));
     Opened opened;
     QDesktopServices::setUrlHandler("file", &opened, "open");
@@ -231,6 +234,25 @@ void TestAbout::pageOfTheProgram()
             QCOMPARE(frmMain->ui.Label8->text(), QStringLiteral("Translate: ") + url);
             QCOMPARE(opened.urls.first(), QUrl(url));
         }
+
+        // The guides are links, named by what they are, that open the files.
+        QLabel* documents = frmMain->ui.lbDocuments;
+        QVERIFY(!documents->isHidden());
+        QVERIFY(documents->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+        QTextDocument shown;
+        shown.setHtml(documents->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Documentation: User guide \u00b7 Translation guide"));
+        QStringList hrefs;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("href=\"([^\"]+)\"")).globalMatch(documents->text());
+        while (it.hasNext())
+            hrefs << it.next().captured(1);
+        QCOMPARE(hrefs.size(), 2);
+        opened.urls.clear();
+        for (const QString& href : hrefs)
+            emit documents->linkActivated(href);
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(docs + "/USERGUIDE.md"),
+                                           QUrl::fromLocalFile(docs + "/TRANSLATING.md")}));
         fixture.stop();
     }
     QDesktopServices::unsetUrlHandler("file");

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -540,11 +541,16 @@ void TestLanguages::nothingClippedAtDesignSize()
                 if (l->text().isEmpty() || l->pixmap().cacheKey() != 0)
                     continue;
                 text = l->text();
+                if (l->textFormat() == Qt::RichText) {
+                    // What shows of a link is its text, not its address.
+                    QTextDocument shownText;
+                    shownText.setHtml(l->text());
+                    text = shownText.toPlainText();
+                }
                 if (l->wordWrap()) {
                     needHeight = l->heightForWidth(l->width());
                 } else {
-                    need =
-                        l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 2 * l->frameWidth();
+                    need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin() + 2 * l->frameWidth();
                 }
             } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 if (b->text().isEmpty() || qobject_cast<QComboBox*>(b->parentWidget()))

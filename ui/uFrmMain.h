@@ -158,6 +158,8 @@ public:
 
     // uFrmMainAbout.cpp.
     void Label8Click();
+    // The links to the user guide and the translating guide, in the language in force.
+    void ShowDocumentLinks();
 
     // uStatusBar.cpp: the status bar at the bottom of the window.
     static constexpr int kStatusBarHeight = 20;
@@ -216,6 +218,7 @@ private:
     // Label8 shows prefix and the link, or nothing when there is no link.
     void showTranslationLink(const QString& prefix);
     About::Link m_translationLink;
+    QList<About::Link> m_documentLinks;
     // No completion in the editable boxes, no list opened by F4 (uFrmMain.cpp).
     void takeTypedTextAsTyped();
     void connectLanguages();

@@ -1,5 +1,6 @@
 // About page: its texts and the translation link.
 #include "platform/widgets/EventHook.h"
+#include "platform/widgets/Guard.h"
 #include "ui/uFrmMain.h"
 #include "ui/uTranslations.h"
 
@@ -9,6 +10,9 @@
 
 void TfrmMain::connectAboutPage()
 {
+    // The guides open in the desktop's viewer for Markdown, through the same guard as any handler.
+    connect(ui.lbDocuments, &QLabel::linkActivated, this,
+            [](const QString& link) { Guard::guarded([&] { QDesktopServices::openUrl(QUrl(link)); }); });
     hookEvent(ui.Label8, QEvent::MouseButtonRelease, [this](QEvent*) {
         Label8Click();
         return false;
@@ -26,6 +30,13 @@ void TfrmMain::fillAboutPage()
     m_translationLink = About::translationLink(settings);
     showTranslationLink(QStringLiteral("Translate: "));
     ui.Label8->setCursor(Qt::PointingHandCursor);
+    m_documentLinks = About::documentLinks(settings);
+    ShowDocumentLinks();
+}
+
+void TfrmMain::ShowDocumentLinks()
+{
+    ui.lbDocuments->setText(About::documentLinksHtml(m_documentLinks));
 }
 
 void TfrmMain::showTranslationLink(const QString& prefix)

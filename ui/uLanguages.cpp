@@ -75,6 +75,7 @@ void TfrmMain::ApplyLanguage(const QString& requested)
         ShowMotorsTexts();
         ShowVersionFactsTexts();
         ShowScheduleTexts();
+        ShowDocumentLinks();
         // After the texts are applied, so that it is said in the language just chosen.
         TellSkippedEntries(path, *file);
         if (platformFile)
