@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "WindowHelpers.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/ustrres.h"
@@ -21,6 +22,33 @@ QString field(const char* name)
 {
     auto* label = frmMain->StatusBar1->findChild<QLabel*>(QLatin1String(name));
     return label && label->isVisible() ? label->text() : QString();
+}
+
+// Every field shown lies inside the bar and shows its whole text, or its text cut in the middle
+// with the whole of it in its tooltip. The number of fields cut.
+int cutFields()
+{
+    int cut = 0;
+    for (auto* label : frmMain->StatusBar1->findChildren<TElidedLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        const QString where = label->objectName() + QStringLiteral(": ") + label->shownText();
+        if (label->geometry().right() > frmMain->StatusBar1->contentsRect().right() + 1) {
+            qWarning("%s: outside the bar", qPrintable(where));
+            return -1;
+        }
+        if (label->shownText() == label->text()) {
+            if (!label->toolTip().isEmpty())
+                return -1;
+            continue;
+        }
+        if (!label->shownText().contains(QChar(0x2026)) || label->toolTip() != label->text()) {
+            qWarning("%s: cut without its tooltip", qPrintable(where));
+            return -1;
+        }
+        ++cut;
+    }
+    return cut;
 }
 
 } // namespace
@@ -94,6 +122,15 @@ void TestStatusBar::tellsTheTruth()
     QCOMPARE(field("lbStatusTestMode"), QStringLiteral("test mode off"));
     QVERIFY(frmMain->ui.chkScanLDS->isChecked());
     QCOMPARE(field("lbStatusScanner"), QStringLiteral("the robot is not in test mode: scans stay empty"));
+    // At the first start's width the fields beside a pty's path need more than the bar has: cut,
+    // never clipped.
+    frmMain->resize(604, frmMain->height());
+    ProgramFixture::idle();
+    QVERIFY(tcp ? cutFields() >= 0 : cutFields() > 0);
+    frmMain->resize(1600, frmMain->height());
+    ProgramFixture::idle();
+    QCOMPARE(cutFields(), 0);
+    frmMain->resize(604, frmMain->height());
 
     // Unplugged: the error says what to do, and the bar says the values are old.
     QTRY_VERIFY_WITH_TIMEOUT(!RobotConnect->Connected, 5000);

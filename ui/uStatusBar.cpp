@@ -1,5 +1,6 @@
 // The main window's status bar: what the program knows of the link, test mode, the laser scanner
 // and the robot's last reply, always current, and a field for one-off notices.
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/Guard.h"
 #include "rules/uStatusText.h"
 #include "ui/uDataModule.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-QLabel* addField(QStatusBar* bar, const char* name, int stretch = 0)
+// A field too long for the bar is cut in the middle, its whole text in the tooltip; a notice
+// keeps its room (the reply's age gives way to it, see fitStatusFields).
+QLabel* addField(QStatusBar* bar, const char* name, int stretch = 0, bool shrinks = true)
 {
-    auto* label = new QLabel(bar);
+    auto* label = new TElidedLabel(bar, shrinks);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
     bar->addWidget(label, stretch);
     return label;
 }
@@ -46,7 +48,7 @@ void TfrmMain::createStatusBar()
     m_statusScanner = addField(StatusBar1, "lbStatusScanner");
     m_statusReply = addField(StatusBar1, "lbStatusReply");
     m_statusRecording = addField(StatusBar1, "lbStatusRecording");
-    m_statusNotice = addField(StatusBar1, "lbStatusNotice", 1);
+    m_statusNotice = addField(StatusBar1, "lbStatusNotice", 1, false);
     layout()->addWidget(StatusBar1);
     // The pages keep their room: the window grows by the bar.
     resize(width(), height() + kStatusBarHeight);
