@@ -26,6 +26,8 @@ TSessionRecorder::~TSessionRecorder()
 bool TSessionRecorder::start(const QString& path, const QString& programVersion, QString* error)
 {
     stop();
+    // The whole opening under the lock: the link's thread may write the next line at once.
+    const std::lock_guard lock(m_mutex);
     // A regular file or a new name, as every file the program saves: never a device, a FIFO or a
     // folder, which would block, fill a terminal or fail late.
     if (const QString why = SaveTarget::refusal(path); !why.isEmpty()) {
@@ -54,7 +56,6 @@ bool TSessionRecorder::start(const QString& path, const QString& programVersion,
     header.program = QStringLiteral("Quorvel");
     header.version = programVersion;
     const QByteArray line = Recording::lineOf(header);
-    QMutexLocker lock(&m_mutex);
     m_fd = fd;
     m_path = path;
     m_exchanges = 0;
@@ -70,7 +71,7 @@ bool TSessionRecorder::start(const QString& path, const QString& programVersion,
 
 void TSessionRecorder::stop()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (!m_active)
         return;
     Recording::Entry entry;
@@ -83,7 +84,7 @@ void TSessionRecorder::stop()
 
 TSessionRecorder::Status TSessionRecorder::status() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return Status{m_active, m_exchanges, m_bytes, m_path};
 }
 
@@ -145,7 +146,7 @@ void TSessionRecorder::write(const Recording::Entry& entry)
     const QByteArray line = Recording::lineOf(stamped);
     std::optional<std::pair<End, QString>> ended;
     {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         if (!m_active)
             return;
         QString error;

@@ -3,11 +3,11 @@
 #include "robot/uRecording.h"
 
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 // Writes a session recording while one runs: every exchange and every event of the link, one
 // line each, written to the file as it happens (no buffer of ours, every write checked), so that
@@ -68,7 +68,7 @@ private:
     void closeFile();
     void endBecause(End why, const QString& detail);
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     std::atomic<bool> m_active{false};
     int m_fd = -1;
     QString m_path;

@@ -103,6 +103,7 @@ void TestReplay::recordedSessionReplays()
     ModuleMain->TimerSensors->stop();
     const QString path = QDir(s.program.folder()).filePath(QStringLiteral("session.jsonl"));
     s.program.saveFileName = path;
+    ProgramFixture::idle();
     QVERIFY(!frmMain->ui.btnStopRecording->isEnabled());
     clickButton(frmMain->ui.btnRecordSession);
     QVERIFY(RobotConnect->Recorder->isRecording());

@@ -6,6 +6,7 @@
 #include "robot/uArrayAsPHP.h"
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
+#include "robot/uRecording.h"
 #include "rules/uConnectText.h"
 #include "rules/uConsole.h"
 #include "rules/uLanguage.h"
@@ -588,6 +589,30 @@ void repeatPeriods(const uint8_t* data, size_t size)
     }
 }
 
+// A session recording as a repairer opens it: a file from someone else. Read, it is a header and
+// entries or an error, never both; every entry read is written again as one line that reads back
+// as the same entry, its reply's bytes exactly.
+void recording(const uint8_t* data, size_t size)
+{
+    const Recording::Contents contents = Recording::read(bytes(data, size));
+    check(contents.error.isEmpty() != contents.entries.isEmpty(), "entries or an error, never both");
+    if (contents.entries.isEmpty())
+        return;
+    check(contents.entries.first().kind == Recording::Entry::Kind::Header,
+          "a recording starts with its header");
+    const QByteArray header = Recording::lineOf(contents.entries.first());
+    for (const Recording::Entry& entry : contents.entries) {
+        const QByteArray line = Recording::lineOf(entry);
+        check(line.endsWith('\n') && line.count('\n') == 1, "one entry, one line");
+        const bool isHeader = entry.kind == Recording::Entry::Kind::Header;
+        const Recording::Contents back = Recording::read(isHeader ? line : header + line);
+        check(back.error.isEmpty() && back.entries.size() == (isHeader ? 1 : 2), "a written line reads back");
+        const Recording::Entry& again = back.entries.last();
+        check(again.kind == entry.kind && again.reply == entry.reply && again.command == entry.command,
+              "a written entry reads back as itself");
+    }
+}
+
 } // namespace
 
 const FuzzTarget fuzzTargets[] = {
@@ -604,5 +629,6 @@ const FuzzTarget fuzzTargets[] = {
     {"plotvalues", plotValues, "fixtures/robot-replies"},
     {"language", languageCodes, "fixtures/fuzz/language"},
     {"repeatperiod", repeatPeriods, "fixtures/fuzz/repeatperiod"},
+    {"recording", recording, "fixtures/recording"},
     {nullptr, nullptr, nullptr},
 };
