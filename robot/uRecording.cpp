@@ -72,25 +72,43 @@ bool readLine(const QByteArray& line, Entry* entry, QString* error)
     entry->kind = kindOf(type);
     entry->at = QDateTime::fromString(o.value(QLatin1String("at")).toString(), Qt::ISODateWithMs);
     const auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
-    entry->program = text("program");
-    entry->version = text("version");
-    entry->address = text("address");
-    entry->command = text("command");
-    // Code points above U+00FF cannot come from a byte: such a reply was not written by us.
-    const QString reply = text("reply");
-    for (const QChar c : reply) {
-        if (c.unicode() > 0xFF) {
-            *error = QStringLiteral("a reply character beyond U+00FF");
-            return false;
+    // Only the keys of the line's own type: an entry holds what its line would be written with.
+    switch (entry->kind) {
+    case Entry::Kind::Header:
+        entry->program = text("program");
+        entry->version = text("version");
+        break;
+    case Entry::Kind::Connect:
+        entry->address = text("address");
+        break;
+    case Entry::Kind::Exchange: {
+        entry->command = text("command");
+        // Code points above U+00FF cannot come from a byte: such a reply was not written by us.
+        const QString reply = text("reply");
+        for (const QChar c : reply) {
+            if (c.unicode() > 0xFF) {
+                *error = QStringLiteral("a reply character beyond U+00FF");
+                return false;
+            }
         }
+        entry->reply = reply.toLatin1();
+        entry->ms = o.value(QLatin1String("ms")).toDouble();
+        break;
     }
-    entry->reply = reply.toLatin1();
-    entry->ms = o.value(QLatin1String("ms")).toDouble();
-    entry->model = text("model");
-    entry->software = text("software");
-    entry->serial = text("serial");
-    entry->laser = text("laser");
-    entry->why = text("why");
+    case Entry::Kind::Robot:
+        entry->model = text("model");
+        entry->software = text("software");
+        entry->serial = text("serial");
+        entry->laser = text("laser");
+        break;
+    case Entry::Kind::Lost:
+    case Entry::Kind::Stop:
+        entry->why = text("why");
+        break;
+    case Entry::Kind::Disconnect:
+    case Entry::Kind::Other:
+        break;
+    }
     return true;
 }
 
@@ -158,6 +176,7 @@ Contents read(const QByteArray& data)
                 break;
             }
             contents.error = lineError(number, why);
+            contents.entries.clear();
             return contents;
         }
         if (contents.entries.isEmpty() && entry.kind != Entry::Kind::Header) {

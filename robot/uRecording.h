@@ -48,7 +48,7 @@ struct Contents
     QList<Entry> entries; // the header first
     // The last line had no line end and did not read (a write cut short): left out.
     bool truncated = false;
-    // Not a recording, or a line inside it that does not read: what and where.
+    // Not a recording, or a line inside it that does not read: what and where (and no entries).
     QString error;
 };
 // A whole file's bytes. A recording starts with its header; a line that is not a JSON object
