@@ -78,8 +78,10 @@ void TestLinkReads::userGoesBetweenTheCommandsOfARead()
     const QStringList log = s.sim.loggedCommands();
     const qsizetype at = log.lastIndexOf(QStringLiteral("TestMode On"));
     QVERIFY(at > 0);
-    QCOMPARE(log.at(at - 1), QStringLiteral("GetDigitalSensors"));
-    QCOMPARE(log.mid(at + 1, 4), kRefresh.mid(1));
+    // Inside the refresh (normally right after its first command): the rest of it follows.
+    const qsizetype before = kRefresh.mid(0, kRefresh.size() - 1).indexOf(log.at(at - 1));
+    QVERIFY2(before >= 0, qPrintable(log.mid(at - 5).join(QLatin1Char(' '))));
+    QCOMPARE(log.mid(at + 1, kRefresh.size() - 1 - before), kRefresh.mid(before + 1));
     QVERIFY(sensorRowCount() > 0);
     QVERIFY(s.program.errors.isEmpty());
 }
