@@ -161,6 +161,8 @@ void TestDriveSafety::linkCutWhileDriving()
     QCOMPARE(t.commands.last().first, cutAt);
     const double after = t.leftNow() - t.leftAt(cutAt);
     QVERIFY2(after > 100 && after <= 500, QByteArray::number(after).constData());
+    // The next update pass sees the link gone: remote control ends.
+    ProgramFixture::idle();
     QVERIFY(!frmMain->RemoteControlOn);
 }
 
@@ -239,7 +241,11 @@ void TestDriveSafety::wheelBoxesRunLiftedAndStopOnLoad()
     s.markLog();
     s.tellRobot(QStringLiteral("SimStall 1"));
     QTRY_VERIFY_WITH_TIMEOUT(!ui.chLeftWheel->isChecked(), 3000);
-    QCOMPARE(driving(s).mid(0, 2), (QStringList{kOff, "SetMotor LWheelDisable"}));
+    // Renewals until the load is read twice, then the stop, then the box's own disable.
+    const QStringList stopped = driving(s);
+    const qsizetype off = stopped.indexOf(kOff);
+    QVERIFY2(off >= 0, qPrintable(stopped.join(QLatin1Char('|'))));
+    QCOMPARE(stopped.mid(off), (QStringList{kOff, "SetMotor LWheelDisable"}));
     QVERIFY2(frmMain->StatusNotice().startsWith(QLatin1String("Stopped: left wheel load ")),
              qPrintable(frmMain->StatusNotice()));
     s.markLog();

@@ -216,6 +216,11 @@ public:
     // The read is no longer wanted (page left, rotation off): a queued one goes, one running
     // shows nothing.
     void DropRead(int read);
+    // The robot's safety (wheel renewals, safety polls): a standing request of the link's safety
+    // class, offered the link every periodMs and before every read; job runs on the link's
+    // worker, what it returns on the GUI thread. 0 when no link is open.
+    quint64 StartSafety(int periodMs, std::function<std::function<void()>()> job);
+    void StopSafety(quint64 id);
     // The link's read a timer asks for (clock, sensors, scans, motors; -1 for another), and a
     // console slot's repeats.
     int ReadOf(const QTimer* timer) const;

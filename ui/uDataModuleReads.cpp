@@ -52,6 +52,16 @@ void TModuleMain::AskRead(int read, int periodMs, std::function<std::function<vo
                        });
 }
 
+quint64 TModuleMain::StartSafety(int periodMs, std::function<std::function<void()>()> job)
+{
+    return RobotConnect->StartSafety(periodMs, std::move(job));
+}
+
+void TModuleMain::StopSafety(quint64 id)
+{
+    RobotConnect->StopSafety(id);
+}
+
 void TModuleMain::DropRead(int read)
 {
     if (read < 0 || read >= m_readGenerations.size())

@@ -7,13 +7,12 @@
 #include "ui/uFrmMain.h"
 
 #include <algorithm>
+#include <mutex>
 
 using namespace DriveRules;
 
 namespace {
 
-// How often the guard looks whether a renewal or a poll is due.
-constexpr int kTickMs = 50;
 // How far back the periodic reads count for the speed cap.
 constexpr qint64 kReadsWindowMs = 5000;
 
@@ -24,44 +23,128 @@ bool isDriveKey(int key)
 
 } // namespace
 
-TDriveGuard::TDriveGuard(QObject* parent) : QObject(parent)
+// What the guard's standing request on the link's worker works from, shared with the GUI thread
+// under its mutex. The GUI thread changes the drive before it sends a command of it, so that a
+// renewal of the worker never follows a newer command with an older travel.
+struct TDriveGuard::Shared
+{
+    std::mutex mutex;
+    std::optional<Drive> drive;
+    quint64 generation = 0; // counts the drives started and ended
+    TDriveState state = Stopped;
+    DriveRules::Watch watch;
+    QElapsedTimer sinceRenew; // the drive's travel last sent
+    QElapsedTimer sincePoll;
+    int pollMs = 0;
+    int firstReadMs = 0; // of a poll's replies, the one read first
+    int expectedMs = 0;  // the longest periodic read of late: renewals go out before one
+};
+
+TDriveGuard::TDriveGuard(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>())
 {
     setObjectName(QStringLiteral("DriveGuard"));
     m_clock.start();
-    m_tick.setInterval(kTickMs);
-    connect(&m_tick, &QTimer::timeout, this, Guard::wrap([this] { SubmitSafety(); }));
 }
+
+TDriveGuard::~TDriveGuard() = default;
 
 bool TDriveGuard::Connected() const
 {
     return ModuleMain->Connected();
 }
 
-// --- the one place that submits the next renewal and the next poll ---
+// --- the one place that submits the renewals and the polls: the link's safety class ---
+
+int TDriveGuard::PollIntervalMs(int pollMs)
+{
+    // As often as the link allows while leaving it room for everything else.
+    return std::clamp(2 * pollMs, kFastestPollMs, kPollMs);
+}
 
 void TDriveGuard::SubmitSafety()
 {
-    if (!m_drive)
+    if (m_standing || !Connected())
         return;
-    if (!Connected()) {
-        FollowLink(false);
-        return;
-    }
-    if (m_sinceRenew.isValid() && m_sinceRenew.elapsed() >= kRenewMs)
-        Renew();
-    if (m_drive && (!m_sincePoll.isValid() || m_sincePoll.elapsed() >= PollIntervalMs()))
-        Poll(m_drive->watching);
+    // Looked at before every read and every kStandingMs: a renewal or a poll that is due goes out
+    // on the worker, and a reading that calls for a stop sends it there and then, before the next
+    // reply is asked for.
+    m_standing = ModuleMain->StartSafety(kStandingMs, [this, shared = m_shared]() -> std::function<void()> {
+        std::unique_lock lock(shared->mutex);
+        if (!shared->drive)
+            return {};
+        const Drive drive = *shared->drive;
+        const quint64 generation = shared->generation;
+        const TDriveState state = shared->state;
+        const qint64 sinceRenew = shared->sinceRenew.isValid() ? shared->sinceRenew.elapsed() : kRenewMs;
+        // A renewal is cheap: it goes out early rather than wait behind a long read.
+        const bool renew = sinceRenew >= kRenewMs ||
+                           (sinceRenew >= kFastestPollMs && sinceRenew + shared->expectedMs >= kRenewMs);
+        const bool poll =
+            !shared->sincePoll.isValid() || shared->sincePoll.elapsed() >= PollIntervalMs(shared->pollMs);
+        if (!renew && !poll)
+            return {};
+        if (renew)
+            shared->sinceRenew.start();
+        DriveRules::Watch watch = shared->watch;
+        lock.unlock();
+
+        if (renew)
+            Robot->SetMotorWheelsDistance(drive.travel.left, drive.travel.right, drive.travel.speed);
+        Reason why;
+        QElapsedTimer took;
+        took.start();
+        int firstMs = 0;
+        if (poll) {
+            if (drive.watching == Watching::Everything) {
+                why = takePoll(watch, digitalReadings(Robot->GetDigitalSensors()), drive.watching, state);
+                firstMs = int(took.elapsed());
+                if (!why)
+                    why = takePoll(watch, analogReadings(Robot->GetAnalogSensors()), drive.watching, state);
+            }
+            if (!why)
+                why = takePoll(watch, motorReadings(Robot->GetMotors()), drive.watching, state);
+            if (!firstMs)
+                firstMs = int(took.elapsed());
+        }
+        lock.lock();
+        if (poll) {
+            shared->watch = watch;
+            shared->pollMs = int(took.elapsed());
+            shared->firstReadMs = firstMs;
+            shared->sincePoll.start();
+        }
+        const bool stop = why && shared->generation == generation;
+        if (stop) {
+            shared->watch.loadHigh = {};
+            shared->drive.reset();
+            ++shared->generation;
+        }
+        lock.unlock();
+        if (stop)
+            Robot->SetMotorWheelsDisable();
+        const int gap = renew ? int(std::min<qint64>(sinceRenew, 1 << 20)) : -1;
+        return [this, stop, why, generation, gap] {
+            if (gap >= 0)
+                NoteRenewal(gap);
+            // Stopped on the worker already; the rest for the drive that was going.
+            if (stop && m_drive && m_generation == generation) {
+                m_wheelsMayTurn = false;
+                AfterStop(why);
+            }
+        };
+    });
 }
 
-void TDriveGuard::BeforePeriodicRead(int expectedMs)
+void TDriveGuard::StopSubmitting()
 {
-    if (!m_drive || !Connected())
-        return;
-    // The read cannot be cut into: what would fall due during it goes out first.
-    if (m_sinceRenew.isValid() && m_sinceRenew.elapsed() + expectedMs >= kRenewMs)
-        Renew();
-    if (m_drive && (!m_sincePoll.isValid() || m_sincePoll.elapsed() + expectedMs >= PollIntervalMs()))
-        Poll(m_drive->watching);
+    if (m_standing)
+        ModuleMain->StopSafety(m_standing);
+    m_standing = 0;
+}
+
+void TDriveGuard::BeforePeriodicRead(int)
+{
+    // The scheduler puts the guard's standing request before every read.
 }
 
 void TDriveGuard::AfterPeriodicRead(int ms)
@@ -70,68 +153,87 @@ void TDriveGuard::AfterPeriodicRead(int ms)
     m_reads.append(Read{now, ms});
     while (!m_reads.isEmpty() && now - m_reads.first().endedAt > kReadsWindowMs)
         m_reads.removeFirst();
-}
-
-int TDriveGuard::PollIntervalMs() const
-{
-    // As often as the link allows while leaving it room for everything else.
-    return std::clamp(2 * m_pollMs, kFastestPollMs, kPollMs);
+    int longest = 0;
+    for (const Read& r : m_reads)
+        longest = std::max(longest, r.ms);
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->expectedMs = longest;
 }
 
 int TDriveGuard::ReactionMs() const
 {
     // A reading that changes just after its reply was read waits for the rest of that poll, the
-    // longest read that may come next, a tick, and the next poll's first reply.
+    // longest read that may come next, the standing request's period, and the next poll's first
+    // reply.
     int longest = 0;
     for (const Read& r : m_reads)
         longest = std::max(longest, r.ms);
-    return m_pollMs + longest + kTickMs + m_firstReadMs;
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->pollMs + longest + kStandingMs + m_shared->firstReadMs;
 }
 
-void TDriveGuard::Renew()
+void TDriveGuard::NoteRenewal(int gapMs)
 {
-    if (!m_drive)
-        return;
-    const qint64 gap = m_sinceRenew.elapsed();
-    m_renewGapMs = int(std::min<qint64>(gap, 1 << 20));
-    SendTravel(m_drive->travel);
     // Renewals that come later than the travel lasts cannot keep the robot going: it stops and
     // starts. The drive line says so.
     if (m_drive && m_drive->owner == Owner::Remote) {
         DriveNote note = frmMain->DriveNote;
-        note.slowRenewal = m_renewGapMs >= kTravelMs;
+        note.slowRenewal = gapMs >= kTravelMs;
         ShowNote(note);
     }
 }
 
 void TDriveGuard::Poll(Watching watching)
 {
+    // The user's key waits for it: the readings it decides by are read now.
     QElapsedTimer took;
     took.start();
     const TDriveState state = m_drive && m_drive->owner == Owner::Remote ? frmMain->DriveState : Forward;
     // True when the drive was stopped.
     const auto take = [&](const SafetyReadings& readings) {
-        const Reason why = takePoll(m_watch, readings, watching, state);
+        Reason why;
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            why = takePoll(m_shared->watch, readings, watching, state);
+        }
         if (!why || !m_drive)
             return false;
         StopFor(why);
         return true;
     };
-    // The bumpers and wheel drops first: the most urgent reading stops the wheels before the next
-    // reply is asked for.
     bool stop = false;
+    int firstMs = 0;
     if (watching == Watching::Everything) {
         stop = take(digitalReadings(Robot->GetDigitalSensors()));
-        m_firstReadMs = int(took.elapsed());
+        firstMs = int(took.elapsed());
         if (!stop)
             stop = take(analogReadings(Robot->GetAnalogSensors()));
     }
     if (!stop)
         take(motorReadings(Robot->GetMotors()));
-    if (watching != Watching::Everything)
-        m_firstReadMs = int(took.elapsed());
-    m_pollMs = int(took.elapsed());
-    m_sincePoll.start();
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->pollMs = int(took.elapsed());
+    m_shared->firstReadMs = firstMs ? firstMs : int(took.elapsed());
+    m_shared->sincePoll.start();
+}
+
+bool TDriveGuard::ReadingsFresh() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->sincePoll.isValid() && m_shared->sincePoll.elapsed() < PollIntervalMs(m_shared->pollMs);
+}
+
+DriveRules::Watch TDriveGuard::Seen() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->watch;
+}
+
+void TDriveGuard::ForgetReadings()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->watch = Watch{};
+    m_shared->sincePoll.invalidate();
 }
 
 // --- drives ---
@@ -145,25 +247,45 @@ void TDriveGuard::StartDrive(const Drive& drive)
         frmMain->ShowDriveState();
     }
     m_drive = drive;
-    m_watch.loadHigh = {};
-    m_sinceRenew.start();
-    if (!m_tick.isActive())
-        m_tick.start();
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->drive = drive;
+        m_generation = ++m_shared->generation;
+        m_shared->state = drive.owner == Owner::Remote ? frmMain->DriveState : Forward;
+        m_shared->watch.loadHigh = {};
+        m_shared->sinceRenew.start();
+    }
+    SubmitSafety();
 }
 
 void TDriveGuard::EndDrive()
 {
     m_drive.reset();
-    m_tick.stop();
-    m_sinceRenew.invalidate();
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->drive.reset();
+        m_generation = ++m_shared->generation;
+    }
+    StopSubmitting();
 }
 
 void TDriveGuard::StopFor(const Reason& reason)
 {
-    const Owner owner = m_drive ? m_drive->owner : Owner::Remote;
-    WheelsOff();
+    const std::optional<Drive> drive = m_drive;
     EndDrive();
-    m_watch.loadHigh = {};
+    WheelsOff();
+    m_drive = drive; // for AfterStop to know whose drive it was
+    AfterStop(reason);
+}
+
+void TDriveGuard::AfterStop(const Reason& reason)
+{
+    const Owner owner = m_drive ? m_drive->owner : Owner::Remote;
+    EndDrive();
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->watch.loadHigh = {};
+    }
     const QString text = stoppedText(reason);
     if (owner == Owner::Remote) {
         frmMain->DriveState = Stopped;
@@ -188,8 +310,11 @@ void TDriveGuard::WheelsOff()
 void TDriveGuard::SendTravel(const DriveRules::Travel& travel)
 {
     m_wheelsMayTurn = true;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->sinceRenew.start();
+    }
     Robot->SetMotorWheelsDistance(travel.left, travel.right, travel.speed);
-    m_sinceRenew.start();
 }
 
 std::optional<DriveRules::Travel> TDriveGuard::Travel() const
@@ -213,8 +338,7 @@ void TDriveGuard::RemoteStarted()
 {
     if (m_drive && m_drive->owner == Owner::Remote)
         EndDrive();
-    m_watch = Watch{};
-    m_sincePoll.invalidate();
+    ForgetReadings();
     frmMain->DriveState = Stopped;
     frmMain->DriveSpeed = 0;
     ShowNote(DriveNote{});
@@ -222,10 +346,10 @@ void TDriveGuard::RemoteStarted()
 
 void TDriveGuard::RemoteEnding()
 {
-    if (frmMain->RemoteControlOn && Connected() && m_wheelsMayTurn)
-        WheelsOff();
     if (m_drive && m_drive->owner == Owner::Remote)
         EndDrive();
+    if (frmMain->RemoteControlOn && Connected() && m_wheelsMayTurn)
+        WheelsOff();
     frmMain->DriveState = Stopped;
     ShowNote(DriveNote{});
 }
@@ -238,12 +362,11 @@ void TDriveGuard::HandleKey(quint16 key)
     }
     // What the refusals go by must be true now: readings older than a poll's interval are read
     // again first (remote control just switched on, or the robot has stood still since).
-    if (key != VK::Back && Connected() &&
-        (!m_sincePoll.isValid() || m_sincePoll.elapsed() >= PollIntervalMs()))
+    if (key != VK::Back && Connected() && !ReadingsFresh())
         Poll(Watching::Everything);
     DriveNote note = frmMain->DriveNote;
     note.speedCap = speedCap(ReactionMs());
-    const Step step = handleKey(frmMain->DriveState, frmMain->DriveSpeed, key, m_watch, note.speedCap);
+    const Step step = handleKey(frmMain->DriveState, frmMain->DriveSpeed, key, Seen(), note.speedCap);
     if (step.refused) {
         note.reason = step.refused;
         note.refused = true;
@@ -261,18 +384,19 @@ void TDriveGuard::HandleKey(quint16 key)
     frmMain->DriveSpeed = step.speed;
     ShowNote(note);
     frmMain->ShowDriveState();
+    // The drive changes before its commands go out (see Shared).
+    if (step.travel)
+        StartDrive(Drive{*step.travel, Owner::Remote, Watching::Everything});
+    else if (step.state == Stopped && m_drive && m_drive->owner == Owner::Remote)
+        EndDrive();
     if (step.wheelsOff)
         WheelsOff();
     if (step.wheelsOn) {
         m_wheelsMayTurn = true;
         Robot->SetMotorWheelsEnable();
     }
-    if (step.travel) {
+    if (step.travel)
         SendTravel(*step.travel);
-        StartDrive(Drive{*step.travel, Owner::Remote, Watching::Everything});
-    } else if (step.state == Stopped && m_drive && m_drive->owner == Owner::Remote) {
-        EndDrive();
-    }
 }
 
 // --- the wheel boxes and the wheels of other steps ---
@@ -282,39 +406,39 @@ void TDriveGuard::WheelBox(TMotor wheel, bool on, int speed)
     const bool left = wheel == TMotor::LeftWheel;
     const Owner owner = left ? Owner::LeftBox : Owner::RightBox;
     if (!on) {
+        if (m_drive && m_drive->owner == owner)
+            EndDrive();
         if (left)
             Robot->SetMotorLeftWheelDisable();
         else
             Robot->SetMotorRightWheelDisable();
-        if (m_drive && m_drive->owner == owner)
-            EndDrive();
         return;
     }
     Robot->SetTestMode(true);
+    const DriveRules::Travel travel = wheelBoxTravel(speed);
+    StartDrive(Drive{travel, owner, Watching::WheelLoadOnly});
     m_wheelsMayTurn = true;
     if (left)
         Robot->SetMotorLeftWheelOnly();
     else
         Robot->SetMotorRightWheelOnly();
-    const DriveRules::Travel travel = wheelBoxTravel(speed);
     SendTravel(travel);
-    StartDrive(Drive{travel, owner, Watching::WheelLoadOnly});
 }
 
 void TDriveGuard::RunWheels(const DriveRules::Travel& travel)
 {
+    StartDrive(Drive{travel, Owner::Run, Watching::WheelLoadOnly});
     m_wheelsMayTurn = true;
     Robot->SetMotorWheelsEnable();
     SendTravel(travel);
-    StartDrive(Drive{travel, Owner::Run, Watching::WheelLoadOnly});
 }
 
 void TDriveGuard::StopWheels()
 {
-    if (Connected())
-        WheelsOff();
     if (m_drive && m_drive->owner == Owner::Run)
         EndDrive();
+    if (Connected())
+        WheelsOff();
 }
 
 bool TDriveGuard::WheelsRunning() const
@@ -326,9 +450,9 @@ bool TDriveGuard::WheelsRunning() const
 
 void TDriveGuard::StopAll()
 {
+    EndDrive();
     if (Connected())
         WheelsOff();
-    EndDrive();
     if (frmMain->DriveState != Stopped) {
         frmMain->DriveState = Stopped;
         frmMain->ShowDriveState();
@@ -354,9 +478,9 @@ void TDriveGuard::ClearWheelBoxes()
 
 void TDriveGuard::Leave()
 {
+    EndDrive();
     if (Connected() && m_wheelsMayTurn)
         WheelsOff();
-    EndDrive();
     if (frmMain->RemoteControlOn || frmMain->DriveState != Stopped)
         EndRemote();
     // Each box's own change handler sends its off command.
@@ -385,8 +509,8 @@ void TDriveGuard::FollowLink(bool connected)
 
 void TDriveGuard::LinkOpened()
 {
-    m_watch = Watch{};
-    m_sincePoll.invalidate();
+    StopSubmitting();
+    ForgetReadings();
     m_reads.clear();
     if (!m_stopAtNextOpen)
         return;

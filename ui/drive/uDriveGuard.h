@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 // The robot's safety while its wheels turn in test mode, where the robot's own is off: every
@@ -22,6 +22,7 @@ class TDriveGuard : public QObject
     Q_OBJECT
 public:
     explicit TDriveGuard(QObject* parent = nullptr);
+    ~TDriveGuard() override;
 
     // Remote control: switched on (the robot told wheels off, the state machine at Stopped with
     // speed 0), ending by any path (wheels off first when they may turn; the caller then leaves
@@ -83,29 +84,38 @@ private:
         Owner owner = Owner::Remote;
         DriveRules::Watching watching = DriveRules::Watching::Everything;
     };
+    struct Shared;
 
-    // The one place where the next renewal and the next poll are decided and submitted.
+    // How often the scheduler offers the guard's standing safety request the link (and always
+    // before a read when that long has passed).
+    static constexpr int kStandingMs = 50;
+
+    // The one place where the renewals and the polls are submitted: a standing request of the
+    // link's safety class while a drive goes on.
     void SubmitSafety();
-    void Renew();
+    void StopSubmitting();
+    void NoteRenewal(int gapMs);
+    // A poll the user's key waits for, on the GUI thread.
     void Poll(DriveRules::Watching watching);
+    bool ReadingsFresh() const;
+    DriveRules::Watch Seen() const;
+    void ForgetReadings();
+    static int PollIntervalMs(int pollMs);
     void StartDrive(const Drive& drive);
     void EndDrive();
     void StopFor(const DriveRules::Reason& reason);
+    // What follows a stop sent: the drive ended, the state, the boxes and the message.
+    void AfterStop(const DriveRules::Reason& reason);
     void SendTravel(const DriveRules::Travel& travel);
     void EndRemote();
     void ClearWheelBoxes();
     void ShowNote(const DriveRules::DriveNote& note);
-    int PollIntervalMs() const;
     bool Connected() const;
 
     std::optional<Drive> m_drive;
-    DriveRules::Watch m_watch;
-    QTimer m_tick;
-    QElapsedTimer m_sinceRenew;
-    QElapsedTimer m_sincePoll;
-    int m_pollMs = 0;
-    int m_firstReadMs = 0; // of the poll's replies, the one read first
-    int m_renewGapMs = 0;
+    quint64 m_generation = 0; // the shared generation of m_drive
+    std::shared_ptr<Shared> m_shared;
+    quint64 m_standing = 0;
     // The periodic reads of the last few seconds: when each ended and how long it took.
     struct Read
     {
