@@ -129,7 +129,8 @@ private Q_SLOTS:
     void brokenPartFailsAtItsStep();
     void cancelSwitchesOffWhatTheCheckSwitchedOn_data();
     void cancelSwitchesOffWhatTheCheckSwitchedOn();
-    void lostLinkStopsAtOnce();
+    void linkClosedStopsAtOnce_data();
+    void linkClosedStopsAtOnce();
     void reportCarriesTheCheck();
 };
 
@@ -295,8 +296,22 @@ void TestRobotCheck::cancelSwitchesOffWhatTheCheckSwitchedOn()
     QCOMPARE(s.sentWithReadings(), afterCancel);
 }
 
-void TestRobotCheck::lostLinkStopsAtOnce()
+void TestRobotCheck::linkClosedStopsAtOnce_data()
 {
+    QTest::addColumn<bool>("robotGone"); // else the user's Disconnect
+    QTest::addColumn<QString>("summaryStart");
+    QTest::addColumn<QString>("notRun");
+    QTest::newRow("robot gone") << true << "The link was lost at brush: "
+                                << "not run: the link was lost";
+    QTest::newRow("Disconnect") << false << "Cancelled: "
+                                << "";
+}
+
+void TestRobotCheck::linkClosedStopsAtOnce()
+{
+    QFETCH(bool, robotGone);
+    QFETCH(QString, summaryStart);
+    QFETCH(QString, notRun);
     PageSession s;
     QVERIFY(s.start(true, 0));
     openCheck();
@@ -307,20 +322,26 @@ void TestRobotCheck::lostLinkStopsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(w->lbCheckPrompt->text() == ustrres::byKey("chkaskbrush"), 10000);
     QTest::mouseClick(w->btnCheckYes, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(s.sentWithReadings().contains(QStringLiteral("SetMotor Brush RPM 1200")), 10000);
-    // The robot goes away with its brush turning.
-    s.sim.stop();
+    // With the brush turning, the robot goes away, or the user disconnects.
+    if (robotGone)
+        s.sim.stop();
+    else
+        QTest::mouseClick(frmMain->ui.Button5, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!check().running(), 15000);
-    // Said at once: the link's own box, the summary naming the step and what may still run.
-    QVERIFY(!s.program.errors.isEmpty());
-    QVERIFY2(check().summary().startsWith(QStringLiteral("The link was lost at brush: ")),
-             qPrintable(check().summary()));
-    QVERIFY(check().summary().endsWith(ustrres::byKey("chkleftrunning")));
+    QVERIFY2(check().summary().startsWith(summaryStart), qPrintable(check().summary()));
     QCOMPARE(w->lbCheckSummary->text(), check().summary());
-    // The steps after it are not run and say why.
-    const QList<RobotCheck::Line> lines = check().lines();
-    QCOMPARE(lines.last().part, QStringLiteral("right wheel"));
-    QCOMPARE(lines.last().value, ustrres::byKey("chklinklost"));
-    QVERIFY(w->btnCheckStart->isEnabled() == false);
+    QVERIFY(!w->btnCheckStart->isEnabled());
+    if (robotGone) {
+        // Said at once: the link's own box, the step, what may still run, the steps not run.
+        QVERIFY(!s.program.errors.isEmpty());
+        QVERIFY(check().summary().endsWith(ustrres::byKey("chkleftrunning")));
+        QCOMPARE(check().lines().last().part, QStringLiteral("right wheel"));
+        QCOMPARE(check().lines().last().value, notRun);
+    } else {
+        // Disconnect left test mode, which stops the brush; nothing is sent after it.
+        QVERIFY(s.program.errors.isEmpty());
+        QCOMPARE(s.sentWithReadings().last(), QStringLiteral("TestMode Off"));
+    }
 }
 
 void TestRobotCheck::reportCarriesTheCheck()

@@ -7,7 +7,8 @@
 TRobotCheck& TModuleMain::CheckRun()
 {
     if (!m_check)
-        m_check = std::make_unique<TRobotCheck>([] { return RobotConnect->Connected; }, frmMain);
+        m_check = std::make_unique<TRobotCheck>([] { return RobotConnect->Connected; },
+                                                [] { return RobotConnect->LinkLostAt.isValid(); }, frmMain);
     return *m_check;
 }
 

@@ -44,8 +44,9 @@ bool scanTurning(const QString& reply)
 
 } // namespace
 
-TRobotCheck::TRobotCheck(std::function<bool()> connected, QWidget* windowParent)
-    : m_connected(std::move(connected)), m_windowParent(windowParent)
+TRobotCheck::TRobotCheck(std::function<bool()> connected, std::function<bool()> lostByItself,
+                         QWidget* windowParent)
+    : m_connected(std::move(connected)), m_lostByItself(std::move(lostByItself)), m_windowParent(windowParent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, Guard::wrap([this] { tick(); }));
@@ -145,7 +146,7 @@ void TRobotCheck::tick()
     if (!m_running)
         return;
     if (!m_connected()) {
-        linkLost();
+        linkClosed();
         return;
     }
     if (m_stepIndex >= m_steps.size()) {
@@ -170,7 +171,7 @@ void TRobotCheck::tick()
     if (!m_running)
         return;
     if (!m_connected()) {
-        linkLost();
+        linkClosed();
         return;
     }
     if (wait == kDone) {
@@ -310,6 +311,19 @@ void TRobotCheck::cancel()
 {
     if (!m_running)
         return;
+    if (m_asking)
+        endQuestion();
+    finish(text("chkcancelled").arg(RobotCheck::summary(m_lines)));
+}
+
+void TRobotCheck::linkClosed()
+{
+    if (m_lostByItself()) {
+        linkLost();
+        return;
+    }
+    // Disconnect: nothing more can be sent, and leaving test mode stopped what ran.
+    m_testModeSwitched = m_rotationSwitched = m_brushOn = m_vacuumOn = m_sideBrushOn = m_wheelOn = false;
     if (m_asking)
         endQuestion();
     finish(text("chkcancelled").arg(RobotCheck::summary(m_lines)));

@@ -24,8 +24,9 @@ class TRobotCheck : public QObject
 {
     Q_OBJECT
 public:
-    // connected: whether the link is open (the check asks before every turn).
-    TRobotCheck(std::function<bool()> connected, QWidget* windowParent);
+    // connected: whether the link is open (the check asks before every turn); lostByItself:
+    // whether a link that is not open closed by itself (rather than by Disconnect).
+    TRobotCheck(std::function<bool()> connected, std::function<bool()> lostByItself, QWidget* windowParent);
     ~TRobotCheck() override;
 
     // Shows the window (made on first use) and brings it to the front.
@@ -71,6 +72,8 @@ private:
     void tick();
     void finish(const QString& summaryOverride = QString());
     void linkLost();
+    // The link closed: lost, or the user's Disconnect (which left test mode, stopping every motor).
+    void linkClosed();
     void add(const RobotCheck::Line& line);
     void addSkipped(const char* partKey, const QString& reason);
     // Waits for the answer to the question shown: true once it came (m_answer says which) or the
@@ -104,6 +107,7 @@ private:
                  const std::function<RobotCheck::Line(const TMotorReadings&)>& judge);
 
     std::function<bool()> m_connected;
+    std::function<bool()> m_lostByItself;
     QPointer<QWidget> m_windowParent;
     QPointer<TfrmRobotCheck> m_window;
     QTimer m_timer;
