@@ -93,6 +93,27 @@ QString TRobotNeato::refusalOf(const QString& reply)
     return {};
 }
 
+QString TRobotNeato::errorLineOf(const QString& reply)
+{
+    const QStringList lines = splitReplyLines(reply);
+    if (lines.size() < 2)
+        return {};
+    const QString line = lines.at(1).trimmed();
+    static const QLatin1String kErrorWords[] = {
+        QLatin1String("TestMode must be on"),
+        QLatin1String("Unknown Cmd"),
+        QLatin1String("Ambiguous Cmd"),
+        QLatin1String("Invalid Command"),
+        QLatin1String("No recognizable parameters"),
+        QLatin1String("Value required"),
+    };
+    for (const QLatin1String words : kErrorWords) {
+        if (line.startsWith(words, Qt::CaseInsensitive))
+            return line;
+    }
+    return {};
+}
+
 void TRobotNeato::SetLDSRotation(bool on)
 {
     sendCommand(on ? QStringLiteral("SetLDSRotation on") : QStringLiteral("SetLDSRotation off"));
@@ -138,39 +159,39 @@ QString TRobotNeato::scheduleDayCommand(int day, const QTime& time)
         .arg(time.minute());
 }
 
-void TRobotNeato::SetMotorLeftWheelOnly()
+QString TRobotNeato::SetMotorLeftWheelOnly()
 {
-    sendCommand(QStringLiteral("SetMotor RWheelDisable LWheelEnable"));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor RWheelDisable LWheelEnable")));
 }
 
-void TRobotNeato::SetMotorRightWheelOnly()
+QString TRobotNeato::SetMotorRightWheelOnly()
 {
-    sendCommand(QStringLiteral("SetMotor RWheelEnable LWheelDisable"));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor RWheelEnable LWheelDisable")));
 }
 
-void TRobotNeato::SetMotorLeftWheelDisable()
+QString TRobotNeato::SetMotorLeftWheelDisable()
 {
-    sendCommand(QStringLiteral("SetMotor LWheelDisable"));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor LWheelDisable")));
 }
 
-void TRobotNeato::SetMotorRightWheelDisable()
+QString TRobotNeato::SetMotorRightWheelDisable()
 {
-    sendCommand(QStringLiteral("SetMotor RWheelDisable"));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor RWheelDisable")));
 }
 
-void TRobotNeato::SetMotorWheelsEnable()
+QString TRobotNeato::SetMotorWheelsEnable()
 {
-    sendCommand(QStringLiteral("SetMotor RWheelEnable LWheelEnable"));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor RWheelEnable LWheelEnable")));
 }
 
-void TRobotNeato::SetMotorWheelsDisable()
+QString TRobotNeato::SetMotorWheelsDisable()
 {
-    sendCommand(QStringLiteral("SetMotor LWheelDisable RWheelDisable"));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor LWheelDisable RWheelDisable")));
 }
 
-void TRobotNeato::SetMotorWheelsDistance(int left, int right, int speed)
+QString TRobotNeato::SetMotorWheelsDistance(int left, int right, int speed)
 {
-    sendCommand(wheelsDistanceCommand(left, right, speed));
+    return errorLineOf(sendCommand(wheelsDistanceCommand(left, right, speed)));
 }
 
 QString TRobotNeato::wheelsDistanceCommand(int left, int right, int speed)
@@ -178,24 +199,27 @@ QString TRobotNeato::wheelsDistanceCommand(int left, int right, int speed)
     return QStringLiteral("SetMotor LWheelDist %1 RWheelDist %2 Speed %3").arg(left).arg(right).arg(speed);
 }
 
-void TRobotNeato::SetMotorBrush(bool enable)
+QString TRobotNeato::SetMotorBrush(bool enable)
 {
-    sendCommand(enable ? QStringLiteral("SetMotor BrushEnable") : QStringLiteral("SetMotor BrushDisable"));
+    return errorLineOf(sendCommand(enable ? QStringLiteral("SetMotor BrushEnable")
+                                          : QStringLiteral("SetMotor BrushDisable")));
 }
 
-void TRobotNeato::SetMotorBrushRPM(int rpm)
+QString TRobotNeato::SetMotorBrushRPM(int rpm)
 {
-    sendCommand(QStringLiteral("SetMotor Brush RPM %1").arg(rpm));
+    return errorLineOf(sendCommand(QStringLiteral("SetMotor Brush RPM %1").arg(rpm)));
 }
 
-void TRobotNeato::SetMotorSideBrush(bool on)
+QString TRobotNeato::SetMotorSideBrush(bool on)
 {
-    sendCommand(on ? QStringLiteral("SetMotor SideBrushOn") : QStringLiteral("SetMotor SideBrushOff"));
+    return errorLineOf(
+        sendCommand(on ? QStringLiteral("SetMotor SideBrushOn") : QStringLiteral("SetMotor SideBrushOff")));
 }
 
-void TRobotNeato::SetMotorVacuum(bool on)
+QString TRobotNeato::SetMotorVacuum(bool on)
 {
-    sendCommand(on ? QStringLiteral("SetMotor VacuumOn") : QStringLiteral("SetMotor VacuumOff"));
+    return errorLineOf(
+        sendCommand(on ? QStringLiteral("SetMotor VacuumOn") : QStringLiteral("SetMotor VacuumOff")));
 }
 
 NameValueList TRobotNeato::GetButtons()

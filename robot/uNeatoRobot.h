@@ -72,20 +72,21 @@ public:
     void SetScheduleDay(int day, const QTime& time);
     static QString scheduleDayCommand(int day, const QTime& time);
 
-    // The motors: each sends one "SetMotor" command, named after what it says.
-    void SetMotorLeftWheelOnly();  // "SetMotor RWheelDisable LWheelEnable"
-    void SetMotorRightWheelOnly(); // "SetMotor RWheelEnable LWheelDisable"
-    void SetMotorLeftWheelDisable();
-    void SetMotorRightWheelDisable();
-    void SetMotorWheelsEnable();  // "SetMotor RWheelEnable LWheelEnable"
-    void SetMotorWheelsDisable(); // "SetMotor LWheelDisable RWheelDisable"
+    // The motors: each sends one "SetMotor" command, named after what it says, and gives back the
+    // robot's refusal of it (errorLineOf), empty when it took it.
+    QString SetMotorLeftWheelOnly();  // "SetMotor RWheelDisable LWheelEnable"
+    QString SetMotorRightWheelOnly(); // "SetMotor RWheelEnable LWheelDisable"
+    QString SetMotorLeftWheelDisable();
+    QString SetMotorRightWheelDisable();
+    QString SetMotorWheelsEnable();  // "SetMotor RWheelEnable LWheelEnable"
+    QString SetMotorWheelsDisable(); // "SetMotor LWheelDisable RWheelDisable"
     // Distances in millimetres (negative: backwards), speed in millimetres per second.
-    void SetMotorWheelsDistance(int left, int right, int speed);
+    QString SetMotorWheelsDistance(int left, int right, int speed);
     static QString wheelsDistanceCommand(int left, int right, int speed);
-    void SetMotorBrush(bool enable); // "SetMotor BrushEnable" / "SetMotor BrushDisable"
-    void SetMotorBrushRPM(int rpm);  // "SetMotor Brush RPM <rpm>"
-    void SetMotorSideBrush(bool on); // "SetMotor SideBrushOn" / "SetMotor SideBrushOff"
-    void SetMotorVacuum(bool on);    // "SetMotor VacuumOn" / "SetMotor VacuumOff"
+    QString SetMotorBrush(bool enable); // "SetMotor BrushEnable" / "SetMotor BrushDisable"
+    QString SetMotorBrushRPM(int rpm);  // "SetMotor Brush RPM <rpm>"
+    QString SetMotorSideBrush(bool on); // "SetMotor SideBrushOn" / "SetMotor SideBrushOff"
+    QString SetMotorVacuum(bool on);    // "SetMotor VacuumOn" / "SetMotor VacuumOff"
 
     NameValueList GetButtons();
     NameValueList GetDigitalSensors();
@@ -108,6 +109,11 @@ public:
     // older firmware answers a newer command), found as the first line after the echo; empty when
     // the reply is no refusal.
     static QString refusalOf(const QString& reply);
+    // The robot's error line in the reply to a command it would not carry out, found as the first
+    // line after the echo: "TestMode must be on to use this command.", "Unknown Cmd...",
+    // "Ambiguous Cmd...", "Invalid Command...", "No recognizable parameters", "Value required...".
+    // Empty for any other reply (a setting command's echo alone, "Run Brush Motor @ 750 RPM").
+    static QString errorLineOf(const QString& reply);
     // GetButtons / GetDigitalSensors: "name,1" -> "name=True", "name,0" -> "name=False";
     // the first two lines (echo and title) are dropped.
     static NameValueList parseBooleanList(const QString& reply);

@@ -81,6 +81,8 @@ const Entry kEntries[] = {
     {"scanreadoutweak", ", weak"},
     {"scannoreading", "%1\u00b0: no reading"},
     {"scanringlabel", "%1 m"},
+    {"scanlaseroff", "laser off"},
+    {"scanlaseroffhealth", "Laser off; the last scan: %1"},
     {"errorlinklost", "The robot's link is gone: check the cable or the bridge, then press Connect."},
     {"errornoreply", "No reply within %1 ms."},
     {"errorreplycut", "The reply stopped short after %2 ms, without its end (bytes received: %1)."},
@@ -88,6 +90,7 @@ const Entry kEntries[] = {
     {"errornosuchdevice",
      "There is no device of this name: is the robot plugged in? A bridge is typed as TCP:host:port or "
      "ws://host:port."},
+    {"motorrefused", "The robot would not run \"%1\": %2"},
     {"statusconnected", "%1 connected"},
     {"statusnotconnected", "not connected"},
     {"statuslinklost", "link lost at %1: values shown are from before"},
@@ -502,6 +505,21 @@ QString errorwritepicture()
 QString errorwritescan()
 {
     return textOf("errorwritescan");
+}
+
+QString scanlaseroff()
+{
+    return textOf("scanlaseroff");
+}
+
+QString scanlaseroffhealth()
+{
+    return textOf("scanlaseroffhealth");
+}
+
+QString motorrefused()
+{
+    return textOf("motorrefused");
 }
 
 QString errorlinklost()

@@ -51,6 +51,12 @@ QString errornoanswer();
 QString errornosuchdevice();
 // The status bar: the link ("%1" the port or "TCP:host:port", the time of the loss), test mode,
 // the laser scanner ("%1" rotating or off), the warning, the age of the last reply ("%1" seconds).
+// The laser switched off: the mark over the last scan's picture and strip, and the health line
+// ("%1" the last scan's).
+QString scanlaseroff();
+QString scanlaseroffhealth();
+// A motor box the robot refused ("%1" the box's caption, "%2" the robot's error line).
+QString motorrefused();
 QString statusconnected();
 QString statusnotconnected();
 QString statuslinklost();

@@ -99,6 +99,8 @@ class TestMotors : public QObject
 private Q_SLOTS:
     void motorBoxes_data();
     void motorBoxes();
+    void refusedBoxGoesBack_data();
+    void refusedBoxGoesBack();
     void scrollBarReadWhenChecked();
     void remoteControlDrives();
     void remoteControlWhileDisconnected();
@@ -131,6 +133,7 @@ void TestMotors::motorBoxes_data()
                            << QStringList{"SetMotor BrushDisable"};
     QTest::newRow("side brush") << "chSideBrush" << QStringList{"TestMode On", "SetMotor SideBrushOn"}
                                 << QStringList{"SetMotor SideBrushOff"};
+    // The robot in test mode already (the console): the box alone switches nothing.
     QTest::newRow("vacuum, test mode untouched")
         << "chVacuum" << QStringList{"SetMotor VacuumOn"} << QStringList{"SetMotor VacuumOff"};
 }
@@ -147,10 +150,15 @@ void TestMotors::motorBoxes()
     frmMain->ui.scrBrush->setValue(900);
     auto* check = frmMain->findChild<QCheckBox*>(box);
     QVERIFY(check);
+    if (box == QLatin1String("chVacuum")) {
+        QVERIFY(enterCommand(4, QStringLiteral("TestMode On")));
+        s.markLog();
+    }
 
     clickBox(check);
     QVERIFY(check->isChecked());
     QCOMPARE(driving(s), checking);
+    QVERIFY(s.program.messages.isEmpty());
     // Each check sends test mode again, without a question.
     s.markLog();
     clickBox(check);
@@ -164,6 +172,62 @@ void TestMotors::motorBoxes()
     s.markLog();
     check->setChecked(false);
     QCOMPARE(driving(s), clearing);
+}
+
+void TestMotors::refusedBoxGoesBack_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("switches"); // the simulator's
+    QTest::addColumn<QString>("refusal");      // the robot's line shown; empty: none, the box stays
+    QTest::addColumn<QStringList>("sent");     // the first commands of the click
+
+    QTest::newRow("vacuum out of test mode")
+        << "chVacuum" << QStringList{} << "TestMode must be on to use this command."
+        << QStringList{"SetMotor VacuumOn", "SetMotor VacuumOff"};
+    // Test mode first, so the robot takes it; its answer is no refusal.
+    QTest::newRow("brush, answered with its speed")
+        << "chBrush" << QStringList{} << QString()
+        << QStringList{"TestMode On", "SetMotor BrushEnable", "SetMotor Brush RPM 500"};
+    QTest::newRow("side brush, firmware without SetMotor")
+        << "chSideBrush" << QStringList{"--refuse", "SetMotor"} << "Unknown Cmd: 'SetMotor SideBrushOn'"
+        << QStringList{"TestMode On", "SetMotor SideBrushOn", "SetMotor SideBrushOff"};
+    // Two commands refused, one message; the travel is not renewed after the box went back.
+    QTest::newRow("left wheel, firmware without SetMotor")
+        << "chLeftWheel" << QStringList{"--refuse", "SetMotor"}
+        << "Unknown Cmd: 'SetMotor RWheelDisable LWheelEnable'"
+        << QStringList{"TestMode On", "SetMotor RWheelDisable LWheelEnable",
+                       "SetMotor LWheelDist 225 RWheelDist 225 Speed 150", "SetMotor LWheelDisable"};
+}
+
+// A motor the robot would not run: its box goes back, and the robot's words are shown once for
+// the click (the stop command's own refusal is not); the next click tells it again.
+void TestMotors::refusedBoxGoesBack()
+{
+    QFETCH(QString, box);
+    QFETCH(QStringList, switches);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, sent);
+    PageSession s;
+    QVERIFY(s.start(true, 3, switches));
+    auto* check = frmMain->findChild<QCheckBox*>(box);
+    QVERIFY(check);
+
+    clickBox(check);
+    ProgramFixture::idle(700); // a renewal's time
+    QCOMPARE(driving(s).mid(0, sent.size()), sent);
+    QCOMPARE(check->isChecked(), refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QVERIFY(s.program.messages.isEmpty());
+        return;
+    }
+    const QString message = QStringLiteral("The robot would not run \"%1\": %2").arg(check->text(), refusal);
+    QCOMPARE(s.program.messages, QStringList{message});
+    QVERIFY(s.program.errors.isEmpty());
+    QCOMPARE(driving(s).size(), sent.size());
+
+    clickBox(check);
+    QVERIFY(!check->isChecked());
+    QCOMPARE(s.program.messages, (QStringList{message, message}));
 }
 
 void TestMotors::scrollBarReadWhenChecked()

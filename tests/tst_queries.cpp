@@ -51,6 +51,8 @@ private slots:
     void withoutConnectionQueriesGiveDefaults();
     void queriesAgainstSimulator_data();
     void queriesAgainstSimulator();
+    void errorLines_data();
+    void errorLines();
     void commandTexts_data();
     void commandTexts();
 };
@@ -407,25 +409,60 @@ void TestQueries::queriesAgainstSimulator()
     QVERIFY(link.Connected);
 }
 
+void TestQueries::errorLines_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("errorLine"); // empty: the robot took the command
+
+    // A real robot's answers to a mistyped, a right and three wrong SetMotor lines, pair by pair.
+    const QStringList captured =
+        TRobotNeato::splitReplyLines(fixtureReply(QStringLiteral("SetMotor-errors.xv21-newscrewdriver.txt")));
+    QCOMPARE(captured.size(), 10);
+    for (int i = 0; i + 1 < captured.size(); i += 2) {
+        const QString& line = captured.at(i + 1);
+        QTest::addRow("%s", qPrintable(captured.at(i)))
+            << crlfLines({captured.at(i), line})
+            << (line.startsWith(QLatin1String("Run ")) ? QString() : line);
+    }
+    QTest::newRow("out of test mode") << "SetMotor VacuumOn\r\nTestMode must be on to use this command.\r\n"
+                                      << "TestMode must be on to use this command.";
+    QTest::newRow("unknown") << "SetMotr\r\nUnknown Cmd: 'SetMotr'\r\n"
+                             << "Unknown Cmd: 'SetMotr'";
+    QTest::newRow("ambiguous") << "Set\r\nAmbiguous Cmd: 'Set'\r\n"
+                               << "Ambiguous Cmd: 'Set'";
+    QTest::newRow("the echo alone") << "SetMotor VacuumOn\r\n" << QString();
+    QTest::newRow("nothing") << QString() << QString();
+    // The echo is what was typed, not the robot's word.
+    QTest::newRow("an echo that reads like an error") << "Invalid Command\r\n" << QString();
+}
+
+void TestQueries::errorLines()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, errorLine);
+    QCOMPARE(TRobotNeato::errorLineOf(reply), errorLine);
+}
+
 void TestQueries::commandTexts_data()
 {
     QTest::addColumn<RobotCall>("call");
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("givesReply");
 
-    const auto set = [](void (TRobotNeato::*op)()) {
+    // The setting commands give back the robot's refusal or nothing; here only the line counts.
+    const auto set = [](auto op) {
         return RobotCall([op](TRobotNeato& r) {
             (r.*op)();
             return QString();
         });
     };
-    const auto setBool = [](void (TRobotNeato::*op)(bool), bool on) {
+    const auto setBool = [](auto op, bool on) {
         return RobotCall([op, on](TRobotNeato& r) {
             (r.*op)(on);
             return QString();
         });
     };
-    const auto setInt = [](void (TRobotNeato::*op)(int), int value) {
+    const auto setInt = [](auto op, int value) {
         return RobotCall([op, value](TRobotNeato& r) {
             (r.*op)(value);
             return QString();

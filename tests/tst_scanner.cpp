@@ -9,6 +9,8 @@
 #include "robot/uConnectionStream.h"
 #include "robot/uNeatoRobot.h"
 #include "rules/ustrres.h"
+#include "ui/scanner/uScanView.h"
+#include "ui/scanner/uSpectreStrip.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void maroonDiscBeforeTheFirstScan();
     void ticksOnAWideStrip();
     void blankedOnResizeAndOnEnteringThePage();
+    void laserOffKeepsTheLastScan();
     void scanWhileThePictureHasNoSize();
     void savesPictureAndScan();
     void linkLostWhileSwitchingTestModeOn();
@@ -381,6 +384,52 @@ void TestScanner::blankedOnResizeAndOnEnteringThePage()
     frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.tabScan);
     QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx + 8, cy - 8), kWhite);
     QCOMPARE(at(frmMain->ui.imgScan->ScanPicture(), cx, cy), kWhite);
+}
+
+// Stop all switches the laser off: the picture (also once the page is entered again), the strip
+// and the health line go on showing the last scan, each marked "laser off", until it turns again.
+void TestScanner::laserOffKeepsTheLastScan()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 2));
+    auto& ui = frmMain->ui;
+    clickBox(ui.chkScanLDS);
+    QVERIFY(frmMain->LdsRotationOn);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        measuredSlots() > 100 && frmMain->lbScanHealth->text().contains(QLatin1String("scans/s")), 10000);
+    const auto greenDots = [] {
+        const QImage& pic = frmMain->ui.imgScan->ScanPicture();
+        int n = 0;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                n += pic.pixelColor(x, y) == kGreen;
+        return n;
+    };
+    QVERIFY(greenDots() > 100);
+    QVERIFY(ui.imgScan->laserOffMark().isEmpty());
+
+    ui.PageControl1->setCurrentWidget(ui.TabSheet1);
+    clickButton(ui.btnStopAll);
+    QVERIFY(!frmMain->LdsRotationOn);
+    const QString health = frmMain->lbScanHealth->text();
+    const int measured = measuredSlots();
+    ui.PageControl1->setCurrentWidget(ui.tabScan);
+    ProgramFixture::idle(700); // a tick's time: no scan comes to replace it
+
+    QVERIFY(greenDots() > 100);
+    QCOMPARE(measuredSlots(), measured);
+    QVERIFY2(health.startsWith(QStringLiteral("Laser off; the last scan: ")) &&
+                 health.contains(QLatin1String("scans/s")),
+             qPrintable(health));
+    QCOMPARE(frmMain->lbScanHealth->text(), health);
+    QCOMPARE(ui.imgScan->laserOffMark(), QStringLiteral("laser off"));
+    QCOMPARE(ui.paintSpectre->mark(), QStringLiteral("laser off"));
+
+    // Turning again: unmarked.
+    clickBox(ui.chkScanLDS);
+    QVERIFY(frmMain->LdsRotationOn);
+    QVERIFY(ui.imgScan->laserOffMark().isEmpty());
+    QVERIFY(ui.paintSpectre->mark().isEmpty());
 }
 
 void TestScanner::weakEchoesOfARealScan()

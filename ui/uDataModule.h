@@ -162,6 +162,8 @@ public:
     // Draws one scan reply on the picture and repaints the strip, and shows the laser's health
     // from it: everything after the exchange.
     void ShowScan(const QString& reply);
+    // The rotation switched off (the last scan stays, marked "laser off") or on.
+    void ShowLaserOff(bool off);
     // What the picture shows (zoomed as it is), and the whole 6 m circle at 20 mm per pixel.
     void mnSavePictureClick();
     void mnSaveWholePictureClick();
@@ -175,11 +177,13 @@ public:
     void actRemoteControlExecute();
     // What the Motors page's boxes ask for, in test mode (switched on first) but the vacuum, which
     // runs outside it too. speed: the box's scroll bar (wheel speed, brush RPM).
-    void RunLeftWheel(bool on, int speed);
-    void RunRightWheel(bool on, int speed);
-    void RunBrush(bool on, int rpm);
-    void RunSideBrush(bool on);
-    void RunVacuum(bool on);
+    // Each gives back the robot's refusal of what switched the motor on (errorLineOf), empty when
+    // it took it or when the motor was switched off.
+    QString RunLeftWheel(bool on, int speed);
+    QString RunRightWheel(bool on, int speed);
+    QString RunBrush(bool on, int rpm);
+    QString RunSideBrush(bool on);
+    QString RunVacuum(bool on);
     // One GetMotors, shown beside the boxes.
     void actMotorsExecute();
     void TimerMotorsTimer();

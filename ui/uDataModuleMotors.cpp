@@ -33,38 +33,44 @@ void TModuleMain::actRemoteControlExecute()
     f.ShowDriveState();
 }
 
-void TModuleMain::RunLeftWheel(bool on, int speed)
+QString TModuleMain::RunLeftWheel(bool on, int speed)
 {
-    DriveGuard->WheelBox(TMotor::LeftWheel, on, speed);
+    return DriveGuard->WheelBox(TMotor::LeftWheel, on, speed);
 }
 
-void TModuleMain::RunRightWheel(bool on, int speed)
+QString TModuleMain::RunRightWheel(bool on, int speed)
 {
-    DriveGuard->WheelBox(TMotor::RightWheel, on, speed);
+    return DriveGuard->WheelBox(TMotor::RightWheel, on, speed);
 }
 
-void TModuleMain::RunBrush(bool on, int rpm)
+// Stop commands are never refused in words: whatever the robot says, the box is off.
+QString TModuleMain::RunBrush(bool on, int rpm)
 {
-    if (on) {
-        Robot->SetTestMode(true);
-        Robot->SetMotorBrush(true);
-        Robot->SetMotorBrushRPM(rpm);
-    } else {
+    if (!on) {
         Robot->SetMotorBrush(false);
+        return {};
     }
+    Robot->SetTestMode(true);
+    const QString refused = Robot->SetMotorBrush(true);
+    const QString rpmRefused = Robot->SetMotorBrushRPM(rpm);
+    return refused.isEmpty() ? rpmRefused : refused;
 }
 
-void TModuleMain::RunSideBrush(bool on)
+QString TModuleMain::RunSideBrush(bool on)
 {
-    if (on)
-        Robot->SetTestMode(true);
-    Robot->SetMotorSideBrush(on);
+    if (!on) {
+        Robot->SetMotorSideBrush(false);
+        return {};
+    }
+    Robot->SetTestMode(true);
+    return Robot->SetMotorSideBrush(true);
 }
 
-void TModuleMain::RunVacuum(bool on)
+QString TModuleMain::RunVacuum(bool on)
 {
-    // The vacuum runs outside test mode too.
-    Robot->SetMotorVacuum(on);
+    // Test mode is not touched: a robot out of it refuses, and the box says so.
+    const QString refused = Robot->SetMotorVacuum(on);
+    return on ? refused : QString();
 }
 
 void TModuleMain::UpdateTimerMotors()

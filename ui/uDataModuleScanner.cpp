@@ -12,6 +12,7 @@
 #include "ui/uFrmMain.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 
 #include <optional>
@@ -41,6 +42,7 @@ void TModuleMain::actScanLDSExecute()
         actScanLDS->setChecked(true);
         Robot->SetLDSRotation(true);
         frmMain->LdsRotationOn = true;
+        ShowLaserOff(false);
         TimerScan->start();
     } else {
         actScanLDS->setChecked(false);
@@ -48,6 +50,22 @@ void TModuleMain::actScanLDSExecute()
         frmMain->LdsRotationOn = false;
         TimerScan->stop();
         DropRead(ReadOf(TimerScan));
+        ShowLaserOff(true);
+    }
+}
+
+void TModuleMain::ShowLaserOff(bool off)
+{
+    // What the page shows is the last scan, however the rotation was switched off (its box, Stop
+    // all): the picture, the strip and the health line say so.
+    frmMain->ui.imgScan->setLaserOff(off ? ustrres::scanlaseroff() : QString());
+    ScanRate.clear();
+    ScanClock.invalidate();
+    QLabel* health = frmMain->lbScanHealth;
+    if (off && !health->text().isEmpty()) {
+        const QString text = ustrres::scanlaseroffhealth().arg(health->text());
+        health->setText(text);
+        health->setToolTip(text);
     }
 }
 

@@ -1,10 +1,12 @@
 // The Motors page and arrow-key driving, window side: one box per motor, the key handling and
 // the end of remote control when the window loses the focus.
 #include "platform/core/VirtualKeys.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EventHook.h"
 #include "platform/widgets/Guard.h"
 #include "rules/uDriveRules.h"
 #include "rules/uMotorReadings.h"
+#include "rules/ustrres.h"
 #include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
@@ -112,29 +114,45 @@ void TfrmMain::ShowDriveState()
     lbDriveState->setVisible(RemoteControlOn);
 }
 
+namespace {
+
+// A motor the robot would not switch on: its box goes back (its stop command goes out, and
+// whatever the robot says to that is not shown), then the robot's words are shown, once for
+// this click.
+void refused(QCheckBox* box, const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return;
+    box->setChecked(false);
+    Dialogs::showMessage(ustrres::motorrefused().arg(box->text(), refusal));
+}
+
+} // namespace
+
 void TfrmMain::chLeftWheelChange()
 {
-    ModuleMain->RunLeftWheel(ui.chLeftWheel->isChecked(), ui.scrLeftWheel->value());
+    refused(ui.chLeftWheel, ModuleMain->RunLeftWheel(ui.chLeftWheel->isChecked(), ui.scrLeftWheel->value()));
 }
 
 void TfrmMain::chRightWheelChange()
 {
-    ModuleMain->RunRightWheel(ui.chRightWheel->isChecked(), ui.scrRightWheel->value());
+    refused(ui.chRightWheel,
+            ModuleMain->RunRightWheel(ui.chRightWheel->isChecked(), ui.scrRightWheel->value()));
 }
 
 void TfrmMain::chBrushChange()
 {
-    ModuleMain->RunBrush(ui.chBrush->isChecked(), ui.scrBrush->value());
+    refused(ui.chBrush, ModuleMain->RunBrush(ui.chBrush->isChecked(), ui.scrBrush->value()));
 }
 
 void TfrmMain::chSideBrushChange()
 {
-    ModuleMain->RunSideBrush(ui.chSideBrush->isChecked());
+    refused(ui.chSideBrush, ModuleMain->RunSideBrush(ui.chSideBrush->isChecked()));
 }
 
 void TfrmMain::chVacuumChange()
 {
-    ModuleMain->RunVacuum(ui.chVacuum->isChecked());
+    refused(ui.chVacuum, ModuleMain->RunVacuum(ui.chVacuum->isChecked()));
 }
 
 void TfrmMain::FormKeyDown(int& key, Qt::KeyboardModifiers)

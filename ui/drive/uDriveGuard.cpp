@@ -307,14 +307,14 @@ void TDriveGuard::WheelsOff()
     m_wheelsMayTurn = false;
 }
 
-void TDriveGuard::SendTravel(const DriveRules::Travel& travel)
+QString TDriveGuard::SendTravel(const DriveRules::Travel& travel)
 {
     m_wheelsMayTurn = true;
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->sinceRenew.start();
     }
-    Robot->SetMotorWheelsDistance(travel.left, travel.right, travel.speed);
+    return Robot->SetMotorWheelsDistance(travel.left, travel.right, travel.speed);
 }
 
 std::optional<DriveRules::Travel> TDriveGuard::Travel() const
@@ -401,7 +401,7 @@ void TDriveGuard::HandleKey(quint16 key)
 
 // --- the wheel boxes and the wheels of other steps ---
 
-void TDriveGuard::WheelBox(TMotor wheel, bool on, int speed)
+QString TDriveGuard::WheelBox(TMotor wheel, bool on, int speed)
 {
     const bool left = wheel == TMotor::LeftWheel;
     const Owner owner = left ? Owner::LeftBox : Owner::RightBox;
@@ -412,17 +412,15 @@ void TDriveGuard::WheelBox(TMotor wheel, bool on, int speed)
             Robot->SetMotorLeftWheelDisable();
         else
             Robot->SetMotorRightWheelDisable();
-        return;
+        return {};
     }
     Robot->SetTestMode(true);
     const DriveRules::Travel travel = wheelBoxTravel(speed);
     StartDrive(Drive{travel, owner, Watching::WheelLoadOnly});
     m_wheelsMayTurn = true;
-    if (left)
-        Robot->SetMotorLeftWheelOnly();
-    else
-        Robot->SetMotorRightWheelOnly();
-    SendTravel(travel);
+    const QString refused = left ? Robot->SetMotorLeftWheelOnly() : Robot->SetMotorRightWheelOnly();
+    const QString travelRefused = SendTravel(travel);
+    return refused.isEmpty() ? travelRefused : refused;
 }
 
 void TDriveGuard::RunWheels(const DriveRules::Travel& travel)

@@ -32,8 +32,9 @@ public:
     void HandleKey(quint16 key);
 
     // A wheel box of the Motors page checked (test mode on, its wheel alone enabled, its short
-    // travel renewed while ticked, stopped on a wheel load) or cleared (its disable).
-    void WheelBox(TMotor wheel, bool on, int speed);
+    // travel renewed while ticked, stopped on a wheel load) or cleared (its disable). Checked, the
+    // robot's refusal of its first commands, if any (renewals and the disable are never told).
+    QString WheelBox(TMotor wheel, bool on, int speed);
 
     // For a step of another capability that turns the wheels with the robot in the air: both
     // wheels on and the travel, renewed, stopped on a wheel load (then stopped() is emitted).
@@ -106,7 +107,8 @@ private:
     void StopFor(const DriveRules::Reason& reason);
     // What follows a stop sent: the drive ended, the state, the boxes and the message.
     void AfterStop(const DriveRules::Reason& reason);
-    void SendTravel(const DriveRules::Travel& travel);
+    // The robot's refusal, if any.
+    QString SendTravel(const DriveRules::Travel& travel);
     void EndRemote();
     void ClearWheelBoxes();
     void ShowNote(const DriveRules::DriveNote& note);

@@ -5,6 +5,7 @@
 #include "rules/ustrres.h"
 #include "ui/scanner/uSpectreStrip.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,13 +93,35 @@ void TScanView::ShowScan(const QList<ScanRules::Row>& rows)
         m_strip->repaint();
 }
 
+void drawMark(QPainter& canvas, const QRect& area, const QString& mark)
+{
+    const QFontMetrics metrics(canvas.font());
+    const int width = metrics.horizontalAdvance(mark) + 8;
+    const int height = std::min(area.height(), metrics.height() + 2);
+    const QRect box(area.right() - width - 3, area.top() + (area.height() - height) / 2, width, height);
+    canvas.fillRect(box, QColor(255, 255, 255, 220));
+    canvas.setPen(Qt::black);
+    canvas.drawText(box, Qt::AlignCenter, mark);
+}
+
 void TScanView::Forget()
 {
     m_lastRows.clear();
     m_scanByAngle = {};
+    setLaserOff(QString());
     imgScanResize();
     if (m_strip)
         m_strip->update();
+}
+
+void TScanView::setLaserOff(const QString& mark)
+{
+    if (mark == m_laserOff)
+        return;
+    m_laserOff = mark;
+    if (m_strip)
+        m_strip->setMark(mark);
+    update();
 }
 
 void TScanView::drawPicture(QImage& picture, const ScanMeasure::View& view)
@@ -194,6 +217,11 @@ void TScanView::imgScanResize()
     m_drawn = false;
     m_wedgesShown = false;
     m_shownCurrent = false;
+    // No next scan will come to fill it: the last one stays in sight.
+    if (!m_laserOff.isEmpty() && !m_lastRows.isEmpty() && !m_picture.isNull()) {
+        drawPicture(m_picture, m_view);
+        m_drawn = true;
+    }
     update();
 }
 
@@ -337,6 +365,8 @@ void TScanView::paintEvent(QPaintEvent*)
         QPainter canvas(this);
         // The picture 1:1 from the top left, never stretched.
         canvas.drawImage(0, 0, shownPicture());
+        if (!m_laserOff.isEmpty())
+            drawMark(canvas, QRect(0, 0, width(), canvas.fontMetrics().height() + 10), m_laserOff);
     });
 }
 

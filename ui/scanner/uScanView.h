@@ -10,8 +10,13 @@
 
 #include <optional>
 
+class QPainter;
 class TImageList;
 class TSpectreStrip;
+
+// A word over the right end of area, on a white ground that keeps it readable over any colour
+// (the picture's and the strip's "laser off").
+void drawMark(QPainter& canvas, const QRect& area, const QString& mark);
 
 // imgScan: the scan picture. It owns the readings of the last scans by angle and the bitmap drawn
 // from the last scan, takes a scan through ShowScan, and paints the bitmap 1:1 from its top left
@@ -37,6 +42,10 @@ public:
 
     // Forgets every reading (a connection to another robot): the picture blanked, the strip empty.
     void Forget();
+    // The laser switched off (mark: what the picture and the strip say over the last scan, which
+    // both keep showing, blanking included) or on again (empty).
+    void setLaserOff(const QString& mark);
+    const QString& laserOffMark() const { return m_laserOff; }
 
     // "Show state": read at each painting, so a change shows from the next one on.
     void setShowState(bool on) { m_showState = on; }
@@ -110,6 +119,7 @@ private:
     // blanked picture and the outline of the wedges. Black before the first scan.
     QColor m_lastColour = Qt::black;
     bool m_showState = false;
+    QString m_laserOff; // the mark while the laser is off
     // Wedges once shown stay on the picture until it is drawn again or blanked, as a painting
     // over it would.
     bool m_wedgesShown = false;

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Guard.h"
 #include "rules/uScanMeasure.h"
+#include "ui/scanner/uScanView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,14 @@ void TSpectreStrip::DrawSpectreCell(QPainter& canvas, int a, const std::optional
         canvas.fillRect(QRect(span.x1, h / 2, span.x2 - span.x1, h - h / 2), *bottom);
 }
 
+void TSpectreStrip::setMark(const QString& mark)
+{
+    if (mark == m_mark)
+        return;
+    m_mark = mark;
+    update();
+}
+
 void TSpectreStrip::paintEvent(QPaintEvent*)
 {
     Guard::guarded([this] {
@@ -46,6 +55,8 @@ void TSpectreStrip::paintEvent(QPaintEvent*)
             return;
         QPainter canvas(this);
         DrawSpectre(canvas);
+        if (!m_mark.isEmpty())
+            drawMark(canvas, rect(), m_mark);
     });
 }
 

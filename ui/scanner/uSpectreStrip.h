@@ -22,6 +22,11 @@ public:
     void DrawSpectreCell(QPainter& canvas, int a, const std::optional<QColor>& top,
                          const std::optional<QColor>& bottom) const;
 
+    // A word laid over the strip (the laser switched off: its columns are the last scan's); empty
+    // for none.
+    void setMark(const QString& mark);
+    const QString& mark() const { return m_mark; }
+
     // The readout of the column under x: its angle's reading, or that it has none yet.
     QString readoutAt(int x) const;
 
@@ -37,4 +42,5 @@ protected:
 
 private:
     const ScanRules::Readings* m_readings = nullptr;
+    QString m_mark;
 };
