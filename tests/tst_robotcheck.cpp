@@ -270,6 +270,8 @@ void TestRobotCheck::cancelSwitchesOffWhatTheCheckSwitchedOn()
     PageSession s;
     QVERIFY(s.start(true, 0));
     if (vacuumBefore) {
+        // The vacuum runs only in test mode (a robot out of it refuses, and the box goes back).
+        clickBox(frmMain->ui.chTestMode);
         showPageOf(frmMain->ui.chVacuum);
         clickBox(frmMain->ui.chVacuum);
         QVERIFY(frmMain->ui.chVacuum->isChecked());
