@@ -289,6 +289,7 @@ private slots:
     void connectFailuresRaise();
     void tcpCutReplyClosesAfterDeadline_data();
     void tcpCutReplyClosesAfterDeadline();
+    void bridgeThatDropsTheCtrlZ();
     void replyBounds_data();
     void replyBounds();
     void portNames_data();
@@ -1106,6 +1107,22 @@ void TestLink::tcpCutReplyClosesAfterDeadline()
     QVERIFY(!link.connect.Busy);
     QVERIFY(cut && cut->replyWasCut());
     QVERIFY2(cut->detail().endsWith(QStringLiteral("(bytes received: 1000).")), qPrintable(cut->detail()));
+}
+
+// A bridge that drops the robot's Ctrl-Z: before any reply of the link has come with one, a reply
+// that stopped at a line end has ended there; it is returned at the deadline, and the link stays.
+void TestLink::bridgeThatDropsTheCtrlZ()
+{
+    TcpPeer peer({QByteArray("GetVersion\r\nComponent,Major,Minor,Build\r\n")});
+    QVERIFY(peer.port() != 0);
+    Link link;
+    link.connect.ConnectTcp(QStringLiteral("127.0.0.1"), peer.port());
+    link.connect.Connected = true;
+    QString reply;
+    const std::optional<ELinkLostError> cut = link.sendExpectingCut(QStringLiteral("GetVersion"), &reply);
+    QVERIFY2(!cut, qPrintable(cut ? cut->message() : QString()));
+    QCOMPARE(reply, QStringLiteral("GetVersion\r\nComponent,Major,Minor,Build\r\n"));
+    QVERIFY(link.connect.Connected);
 }
 
 void TestLink::replyBounds_data()
