@@ -7,6 +7,7 @@
 #include "rules/uRobotCheck.h"
 #include "rules/ustrres.h"
 #include "ui/check/uCheckRun.h"
+#include "ui/drive/uDriveGuard.h"
 #include "ui/uDataModule.h"
 #include "ui/uFrmMain.h"
 
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void linkClosedStopsAtOnce_data();
     void linkClosedStopsAtOnce();
     void reportCarriesTheCheck();
+    void heldWheelsStopOnTheirLoad();
 };
 
 void TestRobotCheck::healthyRobotPasses()
@@ -372,6 +374,32 @@ void TestRobotCheck::reportCarriesTheCheck()
     QVERIFY(at < text.indexOf(QStringLiteral("Robot\n")));
     QVERIFY(text.contains(summary));
     QVERIFY(text.contains(QStringLiteral("battery wear")));
+}
+
+void TestRobotCheck::heldWheelsStopOnTheirLoad()
+{
+    PageSession s;
+    QVERIFY(s.start(true, 0));
+    openCheck();
+    runCheck(s, [&](const QString& prompt) {
+        if (prompt.startsWith(ustrres::byKey("chkaskwheelsup"))) {
+            // Wheels up, and something holds both of them.
+            s.tellRobot(QStringLiteral("SimStall 1"));
+            return Act::Yes;
+        }
+        return prompt.startsWith(ustrres::byKey("chkaskwheelsback")) ? Act::Yes : Act::Skip;
+    });
+    const QList<RobotCheck::Line> lines = check().lines();
+    for (const char* wheel : {"left wheel", "right wheel"}) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const RobotCheck::Line& l) {
+            return l.part == QLatin1String(wheel);
+        });
+        QVERIFY(it != lines.end());
+        QVERIFY2(it->verdict == Verdict::Fail && it->hint == ustrres::byKey("chkhintwheelload"),
+                 qPrintable(describe(lines)));
+    }
+    // Nothing is left turning.
+    QVERIFY(!ModuleMain->DriveGuard->WheelsRunning());
 }
 
 QTEST_MAIN(TestRobotCheck)
