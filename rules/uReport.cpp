@@ -31,6 +31,11 @@ QStringList Reply::body() const
     return lines;
 }
 
+QString Reply::unavailableText() const
+{
+    return notAsked ? ustrres::reportnotasked() : ustrres::reportnotavailable().arg(failure);
+}
+
 QString failureOf(const QString& reply)
 {
     if (reply.isEmpty())
@@ -79,8 +84,7 @@ QString paragraph(const QString& text)
 
 QString unavailable(const Reply& reply)
 {
-    return QStringLiteral("<p class=\"na\">%1</p>\n")
-        .arg(esc(ustrres::reportnotavailable().arg(reply.failure)));
+    return QStringLiteral("<p class=\"na\">%1</p>\n").arg(esc(reply.unavailableText()));
 }
 
 // Lines as the robot sent them, in a fixed-width face so that its columns stay columns.
@@ -220,7 +224,7 @@ QString sensorsSection(const Data& d, int section)
     for (const Reply* r : {&d.digital, &d.analog, &d.buttons}) {
         if (!r->available())
             out += QStringLiteral("<p class=\"na\">%1: %2</p>\n")
-                       .arg(esc(r->command), esc(ustrres::reportnotavailable().arg(r->failure)));
+                       .arg(esc(r->command), esc(r->unavailableText()));
     }
     auto listOf = [](const Reply& r, NameValueList (*parse)(const QString&)) {
         return r.available() ? parse(r.text) : NameValueList();
@@ -359,6 +363,13 @@ QString html(const Data& d)
     out += QStringLiteral("<h1>%1</h1>\n").arg(esc(ustrres::reporttitle()));
     out += paragraph(ustrres::reporttaken().arg(d.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                                 d.programVersion, d.port));
+    // Cut short by a lost link: said before anything else, with what the robot may still be doing.
+    if (!d.lostAt.isEmpty()) {
+        out += QStringLiteral("<p class=\"na\"><b>%1</b></p>\n")
+                   .arg(esc(ustrres::reportincomplete().arg(d.lostAt)));
+        if (d.leftOn)
+            out += QStringLiteral("<p class=\"na\"><b>%1</b></p>\n").arg(esc(ustrres::reportleftonpage()));
+    }
     if (!d.check.isEmpty())
         out += checkSection(d) + kPageBreak;
     // Sections numbered from 1 in the order they come.

@@ -22,7 +22,10 @@ struct Reply
     QString command;
     QString text;
     QString failure;
-    bool available() const { return failure.isEmpty(); }
+    bool notAsked = false; // the link was lost before this step: never sent
+    bool available() const { return failure.isEmpty() && !notAsked; }
+    // Why the section shows no reply: "not available: <failure>" or "not asked: ...".
+    QString unavailableText() const;
     // The reply's lines after the robot's echo of the command.
     QStringList body() const;
 };
@@ -50,6 +53,10 @@ struct Data
     QImage scanPicture; // the Scanner page's picture of that scan; null without one
     Reply motors, schedule, lifeStatLog;
     QList<Exchange> exchanges;
+    // Where the link was lost (the step's command); empty when the collection went through.
+    QString lostAt;
+    // The link was lost while test mode or the laser the report had switched on was still on.
+    bool leftOn = false;
     // The last robot check of this run, put at the front: its lines, summary and start; no lines
     // when there was none.
     QList<RobotCheck::Line> check;

@@ -158,6 +158,11 @@ const Entry kEntries[] = {
     {"reportcollecting", "Collecting the report: %1"},
     {"reportwriting", "Writing the report..."},
     {"errorwritereport", "Cannot write the report \"%1\": %2"},
+    {"reportnotasked", "not asked: the link was lost before this step"},
+    {"reportlostduring", "the link was lost at this step"},
+    {"reportincomplete", "The report is incomplete: the link was lost at %1."},
+    {"reportleftonpage", "Test mode and the laser may still be on: connect again and switch them off."},
+    {"reportincompleteask", "The report is incomplete: the link was lost at %1. Save what was collected?"},
     {"reportchooseanother", "What was collected is kept: choose another place to save it."},
     // The robot check: verdicts, parts, values, ranges, hints, the robot's words, the window.
     {"chkpass", "PASS"},
@@ -951,6 +956,26 @@ QString reportwriting()
 QString errorwritereport()
 {
     return textOf("errorwritereport");
+}
+QString reportnotasked()
+{
+    return textOf("reportnotasked");
+}
+QString reportlostduring()
+{
+    return textOf("reportlostduring");
+}
+QString reportincomplete()
+{
+    return textOf("reportincomplete");
+}
+QString reportleftonpage()
+{
+    return textOf("reportleftonpage");
+}
+QString reportincompleteask()
+{
+    return textOf("reportincompleteask");
 }
 QString reportchooseanother()
 {

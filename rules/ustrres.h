@@ -180,6 +180,13 @@ QString reportnoreply();
 QString reportcollecting();
 QString reportwriting();
 QString errorwritereport();
+// A report whose link was lost: a section never asked, the step it was lost at, the first page's
+// lines ("%1" the step) and the question whether to save what was collected.
+QString reportnotasked();
+QString reportlostduring();
+QString reportincomplete();
+QString reportleftonpage();
+QString reportincompleteask();
 // Under a write failure: the collected report waits for another place.
 QString reportchooseanother();
 // Recording a session and opening one: the status bar ("%1" exchanges, "%2" size; "%1" the file,

@@ -1,5 +1,7 @@
 #include "SimLink.h"
 
+#include <csignal>
+
 #include "SimRobot.h"
 
 #include <algorithm>
@@ -65,6 +67,10 @@ void SimLink::pump()
     while (m_open && !m_busy && !m_queue.isEmpty()) {
         const QByteArray line = m_queue.takeFirst();
         ++m_commands;
+        if (!m_faults.dieAt.isEmpty() && line == m_faults.dieAt)
+            ::raise(SIGKILL);
+        if (!m_faults.stopAt.isEmpty() && line == m_faults.stopAt)
+            ::raise(SIGSTOP); // answered once continued
         if (m_faults.silent) {
             if (m_faults.hangupAfter > 0 && m_commands >= m_faults.hangupAfter)
                 hangUp();

@@ -20,6 +20,10 @@ struct SimFaults
     bool garbage = false;   // mix random bytes, NULs and an unended line into each reply
     int hangupAfter = 0;    // close the endpoint after this many commands; 0 = never
     bool ctrlZTail = false; // end each reply with Ctrl-Z, CR LF, Ctrl-Z instead of one Ctrl-Z
+    // The whole process stops (SIGSTOP) or dies (SIGKILL) when this command line arrives, before
+    // it is answered: a robot that freezes or a bridge that is pulled at a known moment.
+    QByteArray stopAt;
+    QByteArray dieAt;
 };
 
 // Appends every received command line to a file, one per line, flushed at once so that a test

@@ -126,6 +126,13 @@ int main(int argc, char* argv[])
          QStringLiteral(
              "After <n> commands close the endpoint: the pty and its link, or the TCP client and port."),
          QStringLiteral("n")},
+        {QStringLiteral("stop-at"),
+         QStringLiteral("Stop the whole simulator (SIGSTOP) when the command <line> arrives, before it is "
+                        "answered; SIGCONT lets it answer."),
+         QStringLiteral("line")},
+        {QStringLiteral("die-at"),
+         QStringLiteral("End the simulator at once (SIGKILL) when the command <line> arrives."),
+         QStringLiteral("line")},
         {QStringLiteral("replay"),
          QStringLiteral(
              "Answer from the session recording <file> instead: each command with the recorded reply "
@@ -151,6 +158,8 @@ int main(int argc, char* argv[])
     faults.baud = intOption(parser, QStringLiteral("baud"), 10, 100000000, 0);
     faults.cutAfter = intOption(parser, QStringLiteral("cut-after"), 0, 100000000, -1);
     faults.hangupAfter = intOption(parser, QStringLiteral("hangup-after"), 1, 100000000, 0);
+    faults.stopAt = parser.value(QStringLiteral("stop-at")).toLatin1();
+    faults.dieAt = parser.value(QStringLiteral("die-at")).toLatin1();
 
     double volts = 16.34;
     if (parser.isSet(QStringLiteral("battery-volts"))) {

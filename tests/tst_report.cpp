@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void cancelLeavesNoFile();
     void refusedTarget_data();
     void refusedTarget();
+    void linkLostAtAStep_data();
+    void linkLostAtAStep();
 };
 
 void TestReport::wholeReport_data()
@@ -332,6 +335,86 @@ void TestReport::refusedTarget()
         QVERIFY(exists && S_ISFIFO(st.st_mode));
     if (mounted)
         QCOMPARE(QDir(folder + QStringLiteral("/disk")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestReport::linkLostAtAStep_data()
+{
+    QTest::addColumn<QString>("step"); // the command the robot freezes or goes at
+    QTest::addColumn<bool>("killed");  // else stopped (SIGSTOP)
+    QTest::addColumn<bool>("save");    // the answer to the question
+    QTest::addColumn<int>("notAsked"); // sections that say so
+    QTest::addColumn<bool>("leftOn");  // test mode and the laser left on by the report
+    QTest::newRow("GetDigitalSensors, stopped") << "GetDigitalSensors" << false << true << 6 << false;
+    QTest::newRow("GetDigitalSensors, killed") << "GetDigitalSensors" << true << true << 6 << false;
+    QTest::newRow("GetDigitalSensors, killed, not saved")
+        << "GetDigitalSensors" << true << false << 0 << false;
+    QTest::newRow("GetLDSScan, stopped") << "GetLDSScan" << false << true << 3 << true;
+    QTest::newRow("GetLDSScan, killed") << "GetLDSScan" << true << true << 3 << true;
+    QTest::newRow("SetLDSRotation on, killed") << "SetLDSRotation on" << true << true << 4 << true;
+    QTest::newRow("GetMotors, killed: everything switched off before")
+        << "GetMotors" << true << true << 2 << false;
+}
+
+// The robot freezes or its link goes at one step of the report: the user sees the lost-link box
+// and is asked whether to save what was collected; the file says so on its first page, each
+// section never asked says so, and what the report switched on and could not switch off is named.
+// What the robot was left doing is what reached it.
+void TestReport::linkLostAtAStep()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, killed);
+    QFETCH(bool, save);
+    QFETCH(int, notAsked);
+    QFETCH(bool, leftOn);
+    PageSession s;
+    QVERIFY(s.start(true, 0, {killed ? QStringLiteral("--die-at") : QStringLiteral("--stop-at"), step}));
+    const auto release = qScopeGuard([&] {
+        if (!killed && s.sim.processId() > 0)
+            ::kill(pid_t(s.sim.processId()), SIGKILL);
+    });
+    s.program.yes = save;
+    const QString file = s.program.folder() + QStringLiteral("/report.pdf");
+    startReport(s, file);
+    waitForReport();
+
+    // What the user saw: the lost-link box, then the question naming the step.
+    QCOMPARE(s.program.errors.size(), 1);
+    QVERIFY2(s.program.errors.constFirst().startsWith(QStringLiteral("The robot's link is gone")),
+             qPrintable(s.program.errors.constFirst()));
+    QCOMPARE(s.program.questions,
+             QStringList{
+                 QStringLiteral("The report is incomplete: the link was lost at %1. Save what was collected?")
+                     .arg(step)});
+    QVERIFY(!RobotConnect->Connected);
+    QVERIFY(!frmMain->findChild<QProgressDialog*>(QStringLiteral("dlgReportProgress")) ||
+            !frmMain->findChild<QProgressDialog*>(QStringLiteral("dlgReportProgress"))->isVisible());
+
+    // What the robot was left doing: the last switches that reached it.
+    const QStringList reached = s.sentWithReadings();
+    QCOMPARE(reached.last(), step);
+    const auto lastOf = [&reached](const QString& a, const QString& b) {
+        return reached.lastIndexOf(a) > reached.lastIndexOf(b);
+    };
+    QCOMPARE(lastOf(QStringLiteral("TestMode On"), QStringLiteral("TestMode Off")), leftOn);
+    QCOMPARE(lastOf(QStringLiteral("SetLDSRotation on"), QStringLiteral("SetLDSRotation off")), leftOn);
+
+    // What the file says.
+    if (!save) {
+        QVERIFY(!QFileInfo::exists(file));
+        return;
+    }
+    const QString text = pdfText(file);
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    const qsizetype incomplete =
+        text.indexOf(QStringLiteral("The report is incomplete: the link was lost at %1.").arg(step));
+    QVERIFY(incomplete >= 0);
+    QVERIFY(incomplete < text.indexOf(QLatin1Char('\f'))); // on the first page
+    QCOMPARE(text.contains(QStringLiteral("Test mode and the laser may still be on: connect again and switch "
+                                          "them off.")),
+             leftOn);
+    QCOMPARE(text.count(QStringLiteral("not asked: the link was lost before this step")), notAsked);
+    QVERIFY(!text.contains(QStringLiteral("not available: no reply")));
+    QVERIFY(text.contains(QStringLiteral("SIM00000AA"))); // what came before is there
 }
 
 QTEST_MAIN(TestReport)

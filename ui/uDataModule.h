@@ -276,6 +276,10 @@ private:
     void ReportStep();
     void CancelReport();
     void FinishReport();
+    // The link went at the step whose command is at (error: the message to show, empty when
+    // whoever noticed the loss showed it): the rest is marked not asked and the user asked
+    // whether to save what was collected.
+    void ReportLinkLost(const QString& at, const QString& error);
     std::unique_ptr<ReportRun, ReportRunDeleter> m_report;
     std::unique_ptr<TRobotCheck> m_check;
     std::unique_ptr<TReplaySimulator> m_replay;

@@ -63,6 +63,7 @@ struct TModuleMain::ReportRun
     {
         QString command; // what the progress dialog names
         std::function<void()> run;
+        Report::Reply Report::Data::*field = nullptr; // the section it fills; none for a switch
     };
     QList<Step> steps;
     int done = 0;
@@ -114,7 +115,8 @@ void TModuleMain::actSaveReportExecute()
     // Each step is one exchange; its reply reaches the step through the link's OnExchange.
     auto query = [this](Report::Reply Report::Data::*field, const QString& command,
                         std::function<void()> call) {
-        m_report->steps.append({command, [this, field, command, call] {
+        m_report->steps.append({command,
+                                [this, field, command, call] {
                                     ReportRun& run = *m_report;
                                     Report::Reply& reply = run.data.*field;
                                     reply.command = command;
@@ -124,9 +126,14 @@ void TModuleMain::actSaveReportExecute()
                                         reply.text = run.reply;
                                         reply.failure = Report::failureOf(reply.text);
                                     } catch (const EQuorvelError& e) {
+                                        // A lost link is no answer of the robot: ReportStep ends
+                                        // the collection.
+                                        if (!RobotConnect->Connected)
+                                            throw;
                                         reply.failure = e.message();
                                     }
-                                }});
+                                },
+                                field});
     };
     using D = Report::Data;
     query(&D::version, QStringLiteral("GetVersion"), [] { Robot->GetVersion(); });
@@ -148,14 +155,16 @@ void TModuleMain::actSaveReportExecute()
     r.steps.append({QStringLiteral("TestMode On"), [this] {
                         if (Robot->TestMode || frmMain->LdsRotationOn)
                             return;
-                        Robot->SetTestMode(true);
+                        // Noted first: once sent, the robot may be in test mode even if the link
+                        // goes before the answer.
                         m_report->testModeSwitched = true;
+                        Robot->SetTestMode(true);
                     }});
     r.steps.append({QStringLiteral("SetLDSRotation on"), [this] {
                         if (frmMain->LdsRotationOn)
                             return;
-                        Robot->SetLDSRotation(true);
                         m_report->rotationSwitched = true;
+                        Robot->SetLDSRotation(true);
                     }});
     query(&D::scan, QStringLiteral("GetLDSScan"), [this] {
         ReportRun& run = *m_report;
@@ -175,7 +184,8 @@ void TModuleMain::actSaveReportExecute()
     r.steps.append({QStringLiteral("SetLDSRotation off"), [this] {
                         if (m_report->rotationSwitched && !frmMain->LdsRotationOn)
                             Robot->SetLDSRotation(false);
-                        m_report->rotationSwitched = false;
+                        if (RobotConnect->Connected)
+                            m_report->rotationSwitched = false;
                     }});
     r.steps.append({QStringLiteral("TestMode Off"), [this] {
                         if (m_report->testModeSwitched && !frmMain->LdsRotationOn &&
@@ -183,7 +193,8 @@ void TModuleMain::actSaveReportExecute()
                             Robot->SetTestMode(false);
                             ShowTestMode();
                         }
-                        m_report->testModeSwitched = false;
+                        if (RobotConnect->Connected)
+                            m_report->testModeSwitched = false;
                     }});
     query(&D::motors, QStringLiteral("GetMotors"), [] { Robot->GetMotors(); });
     query(&D::schedule, QStringLiteral("GetSchedule"), [] { Robot->GetSchedule(); });
@@ -222,17 +233,35 @@ void TModuleMain::ReportStep()
     if (r.progress)
         r.progress->setLabelText(ustrres::reportcollecting().arg(step.command));
     r.timer.setInterval(0);
+    // Lost between two steps (a periodic read saw it and said so): nothing more can be asked.
+    if (!RobotConnect->Connected) {
+        r.steps.prepend(step);
+        ReportLinkLost(step.command, QString());
+        return;
+    }
     RobotConnect->OnExchange = [this](const QString& command, const QString& reply) {
         m_report->reply = reply;
         m_report->data.exchanges.append({command, reply.toLatin1().size()});
     };
     try {
         step.run();
+    } catch (const EQuorvelError& e) {
+        RobotConnect->OnExchange = nullptr;
+        if (RobotConnect->Connected)
+            throw;
+        r.steps.prepend(step);
+        ReportLinkLost(step.command, e.message());
+        return;
     } catch (...) {
         RobotConnect->OnExchange = nullptr;
         throw;
     }
     RobotConnect->OnExchange = nullptr;
+    if (!RobotConnect->Connected) {
+        r.steps.prepend(step);
+        ReportLinkLost(step.command, QString());
+        return;
+    }
     if (r.timer.interval() > 0)
         r.steps.prepend(step); // the scanner was not turning yet: the same step again, later
     else
@@ -260,6 +289,43 @@ void TModuleMain::CancelReport()
         ShowTestMode();
     }
     m_report.reset();
+}
+
+void TModuleMain::ReportLinkLost(const QString& at, const QString& error)
+{
+    ReportRun& r = *m_report;
+    r.timer.stop();
+    // The step the link went at was sent and got no answer; the ones after it were never sent.
+    bool first = true;
+    for (const ReportRun::Step& step : std::as_const(r.steps)) {
+        if (step.field) {
+            Report::Reply& reply = r.data.*step.field;
+            reply.command = step.command;
+            reply.text.clear();
+            if (first)
+                reply.failure = ustrres::reportlostduring();
+            else
+                reply.notAsked = true;
+        }
+        first = false;
+    }
+    r.steps.clear();
+    r.data.lostAt = at;
+    // What the report switched on cannot be switched off over a closed link.
+    r.data.leftOn = r.testModeSwitched || r.rotationSwitched;
+    r.testModeSwitched = r.rotationSwitched = false;
+    if (r.progress)
+        r.progress->hide();
+    // The lost-link box first, as everywhere else, then what becomes of the report.
+    if (!error.isEmpty())
+        Guard::reportError(error);
+    if (!m_report)
+        return;
+    if (!Dialogs::askYesCancel(ustrres::reportincompleteask().arg(at))) {
+        m_report.reset();
+        return;
+    }
+    FinishReport();
 }
 
 void TModuleMain::FinishReport()
