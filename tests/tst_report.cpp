@@ -303,9 +303,11 @@ void TestReport::refusedTarget()
     s.program.saveFileNames = {bad, good};
     startReport(s, QString());
     if (atStart) {
-        // Told before the collection starts, and asked again.
+        // Told before the collection starts, and asked again: the click's handler has sent the
+        // first step for the good name, nothing after it.
         QCOMPARE(s.program.saveRequests.size(), 2);
-        QVERIFY(!s.sent().contains(QStringLiteral("GetVersion")));
+        QVERIFY(s.sent().contains(QStringLiteral("GetVersion")));
+        QVERIFY(!s.sent().contains(QStringLiteral("GetWarranty")));
     } else if (target == QLatin1String("late fifo")) {
         QTRY_VERIFY_WITH_TIMEOUT(s.sent().contains(QStringLiteral("GetVersion")), 10000);
         QVERIFY(makeFifo(bad));

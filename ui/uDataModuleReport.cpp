@@ -217,7 +217,9 @@ void TModuleMain::actSaveReportExecute()
     r.timer.setSingleShot(true);
     r.timer.setInterval(0);
     connect(&r.timer, &QTimer::timeout, this, Guard::wrap([this] { ReportStep(); }));
-    r.timer.start();
+    // The first step goes out from the click itself: a turn of the event loop in between would let
+    // a due periodic read take the idle link first, and the user would wait for all of it.
+    ReportStep();
 }
 
 void TModuleMain::ReportStep()

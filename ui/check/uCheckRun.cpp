@@ -124,7 +124,8 @@ void TRobotCheck::start()
         m_window->setRunning(true);
         m_window->showRunning(text("chkchecking").arg(partName(m_steps.first().partKey)));
     }
-    m_timer.start(0);
+    // The first step goes out from the click itself, before a due periodic read can take the link.
+    tick();
 }
 
 void TRobotCheck::answer(bool yes)
@@ -138,7 +139,7 @@ void TRobotCheck::answer(bool yes)
         return;
     }
     m_answer = yes ? Answer::Yes : Answer::Skip;
-    m_timer.start(0);
+    tick();
 }
 
 void TRobotCheck::tick()
