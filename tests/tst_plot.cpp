@@ -2,6 +2,7 @@
 // the selected rows beside the main window, each refresh adds a point (the battery voltage falls
 // while the vacuum runs), the plot breaks while another page shows, "Add to plot" adds a row to
 // the plot in front, its CSV holds what was plotted; and "Save sensors..." writes the grid.
+#include "PageSession.h"
 #include "ProgramFixture.h"
 #include "SimProcess.h"
 #include "WindowHelpers.h"
@@ -100,7 +101,7 @@ class TestPlot : public QObject
 private Q_SLOTS:
     void menuOpensWindowForSelectedRow();
     void voltageFallsWhileVacuumRuns();
-    void pauseWhileAnotherPageShows();
+    void pointsWhateverPageShows();
     void addToPlotAndSaveTwoRows();
     void saveSensorsSnapshot();
     void rowsPickedOneByOne_data();
@@ -228,34 +229,44 @@ void TestPlot::voltageFallsWhileVacuumRuns()
     }
 }
 
-void TestPlot::pauseWhileAnotherPageShows()
+void TestPlot::pointsWhateverPageShows()
 {
     SimProcess sim;
     QVERIFY2(sim.start(), qPrintable(sim.errorText()));
     ProgramFixture program(iniFor(sim.linkPath()));
     QVERIFY(connectProgram(program));
-    TfrmPlot* plot = plotFromMenu(rowOf(QStringLiteral("VBattV")), rowOf(QStringLiteral("VBattV")));
+    QPointer<TfrmPlot> plot = plotFromMenu(rowOf(QStringLiteral("VBattV")), rowOf(QStringLiteral("VBattV")));
     QVERIFY(plot);
     refresh();
-    refresh();
-    QCOMPARE(plot->trace().size(), 2);
+    QCOMPARE(plot->trace().size(), 1);
 
-    // Away from the page the ticks add nothing; back on it the line starts anew.
-    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage + 1);
+    // On the Motors page with a motor started, the plot's reads keep their share of the link
+    // beside the motors' own: no gap in the line.
+    frmMain->ui.PageControl1->setCurrentWidget(frmMain->ui.TabSheet1);
+    ProgramFixture::idle();
+    clickBox(frmMain->ui.chBrush);
+    const qsizetype mark = sim.loggedCommands().size();
     QElapsedTimer away;
     away.start();
     while (away.elapsed() < qint64(SensorPlot::kGapSeconds * 1000) + 300) {
         QTest::qWait(250);
         refresh();
     }
-    QCOMPARE(plot->trace().size(), 2);
-    frmMain->ui.PageControl1->setCurrentIndex(kSensorsPage);
-    refresh();
-    refresh();
-    QList<bool> starts;
+    const QStringList sent = sim.loggedCommands().mid(mark);
+    QVERIFY(sent.contains(QStringLiteral("GetMotors")));
+    QVERIFY(sent.contains(QStringLiteral("GetAnalogSensors")));
+    QVERIFY(plot->trace().size() > 3);
     for (const SensorPlot::Point& p : plot->trace().points())
-        starts << p.startsSegment;
-    QCOMPARE(starts, (QList<bool>{false, false, true, false}));
+        QVERIFY(!p.startsSegment);
+    clickBox(frmMain->ui.chBrush);
+
+    // Without a plot the sensors are read only while their page shows.
+    plot->close();
+    QTRY_VERIFY(plot.isNull());
+    const qsizetype closed = sim.loggedCommands().size();
+    refresh();
+    refresh();
+    QVERIFY(!sim.loggedCommands().mid(closed).contains(QStringLiteral("GetAnalogSensors")));
 }
 
 void TestPlot::addToPlotAndSaveTwoRows()

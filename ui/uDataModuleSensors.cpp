@@ -17,11 +17,19 @@
 
 namespace {
 constexpr int kSensorsPage = 1;
+
+// The readings are wanted while the page shows them, and while a plot draws them whatever page
+// shows: a motor started on the Motors page leaves no gap in the plot.
+bool sensorsWanted()
+{
+    return frmMain->ui.PageControl1->currentIndex() == kSensorsPage ||
+           !frmMain->findChildren<TfrmPlot*>().isEmpty();
 }
+} // namespace
 
 void TModuleMain::actSensorsExecute()
 {
-    if (!RobotConnect->Connected || frmMain->ui.PageControl1->currentIndex() != kSensorsPage) {
+    if (!RobotConnect->Connected || !sensorsWanted()) {
         DropRead(ReadOf(TimerSensors));
         return;
     }
@@ -42,8 +50,8 @@ void TModuleMain::actSensorsExecute()
 void TModuleMain::ShowSensors(const NameValueList& digital, const NameValueList& analog,
                               const NameValueList& buttons, const NameValueList& charger, int fuelPercent)
 {
-    // The page left while it was read: the grid keeps what it showed.
-    if (frmMain->ui.PageControl1->currentIndex() != kSensorsPage)
+    // The page left (and no plot open) while it was read: the grid keeps what it showed.
+    if (!sensorsWanted())
         return;
     const NameValueList working =
         Sensors::refreshLines(digital, analog, buttons, charger, bool(Robot->TestMode));
