@@ -61,6 +61,7 @@ private slots:
     void everyInputHasAName();
     void optionsDialog_data();
     void optionsDialog();
+    void optionsPageHasNoOverlaps();
 
 private:
     QWidget* widget(const QString& name);
@@ -669,6 +670,24 @@ void TestForm::optionsDialog()
     QTest::mouseClick(pressed, Qt::LeftButton);
     QCOMPARE(dialog.result(), result);
     QVERIFY(!dialog.isVisible());
+}
+
+// Controls placed by hand: one moved or grown must not land on another.
+void TestForm::optionsPageHasNoOverlaps()
+{
+    QList<QWidget*> placed;
+    for (QWidget* w : m_ui.TabSheet3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isHidden())
+            placed << w;
+    }
+    QVERIFY(placed.size() > 8);
+    for (int i = 0; i < placed.size(); ++i) {
+        QVERIFY2(m_ui.TabSheet3->rect().contains(placed[i]->geometry()), qPrintable(placed[i]->objectName()));
+        for (int j = i + 1; j < placed.size(); ++j)
+            QVERIFY2(
+                !placed[i]->geometry().intersects(placed[j]->geometry()),
+                qPrintable(placed[i]->objectName() + QStringLiteral(" over ") + placed[j]->objectName()));
+    }
 }
 
 QTEST_MAIN(TestForm)
