@@ -293,9 +293,12 @@ void TestLanguages::secondLanguageAndUnusableFiles()
     frmMain->ComposeCaption();
     QCOMPARE(frmMain->ui.PageControl1->tabText(0), QStringLiteral("Optionen"));
     QCOMPARE(ustrres::errorcomportnotdetect(), QStringLiteral("COM-Port nicht erkannt"));
+    // The box shows the language in force, however it was chosen.
+    QCOMPARE(frmMain->ui.cbLanguage->currentText(), QStringLiteral("Deutsch"));
 
     frmMain->ApplyLanguage("ru");
     frmMain->ComposeCaption();
+    QCOMPARE(frmMain->ui.cbLanguage->currentText(), QStringLiteral("Русский"));
     // What the second file translates changes; the other window texts keep the first language;
     // resource strings are the second language or English.
     QCOMPARE(ModuleMain->actConnect->caption(), QStringLiteral("Подключить"));

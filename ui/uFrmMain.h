@@ -235,6 +235,7 @@ private:
     // The window caption as the translations applied so far have left it (ComposeCaption).
     QString m_translatedCaption;
     QString m_languageFile;
+    bool m_typingLanguage = false; // ApplyLanguage runs for the language box's own text
     // The translation files whose skipped entries were told (once a run each).
     QStringList m_skippedEntriesTold;
     void TellSkippedEntries(const QString& path, const TPoFile& file);

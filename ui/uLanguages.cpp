@@ -10,6 +10,7 @@
 #include "ui/uTranslations.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 void TfrmMain::connectLanguages()
 {
@@ -73,6 +74,10 @@ void TfrmMain::ApplyLanguage(const QString& requested)
             showTranslationLink(linkPrefix);
         m_languageFile = path;
         ShowMotorsTexts();
+        // A language applied from elsewhere (start-up, a test, the check) shows in the box; one
+        // typed there is left as typed.
+        if (!m_typingLanguage)
+            FillLanguageBox();
         ShowVersionFactsTexts();
         ShowScheduleTexts();
         ShowDocumentLinks();
@@ -115,6 +120,8 @@ void TfrmMain::cbLanguageChange()
     // A language picked by its name, or a code typed into the box.
     const QString text = ui.cbLanguage->currentText();
     const int index = ui.cbLanguage->findText(text, Qt::MatchFixedString);
+    m_typingLanguage = true;
+    const auto done = qScopeGuard([this] { m_typingLanguage = false; });
     ApplyLanguage(index >= 0 ? ui.cbLanguage->itemData(index).toString() : Language::codeOfName(text));
     ComposeCaption();
 }

@@ -16,11 +16,12 @@
 
 namespace {
 
-// A field too long for the bar is cut in the middle, its whole text in the tooltip; a notice
-// keeps its room (the reply's age gives way to it, see fitStatusFields).
-QLabel* addField(QStatusBar* bar, const char* name, int stretch = 0, bool shrinks = true)
+// A field too long for the bar is cut in the middle, its whole text in the tooltip. The link's
+// path gives way first, the scanner's line to half; test mode, the age and a notice keep theirs
+// (the age gives way to a notice, see fitStatusFields).
+QLabel* addField(QStatusBar* bar, const char* name, int stretch = 0, double keep = 1)
 {
-    auto* label = new TElidedLabel(bar, shrinks);
+    auto* label = new TElidedLabel(bar, keep);
     label->setObjectName(QLatin1String(name));
     bar->addWidget(label, stretch);
     return label;
@@ -43,12 +44,12 @@ void TfrmMain::createStatusBar()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(kStatusBarHeight);
-    m_statusLink = addField(StatusBar1, "lbStatusLink");
+    m_statusLink = addField(StatusBar1, "lbStatusLink", 0, 0);
     m_statusTestMode = addField(StatusBar1, "lbStatusTestMode");
-    m_statusScanner = addField(StatusBar1, "lbStatusScanner");
+    m_statusScanner = addField(StatusBar1, "lbStatusScanner", 0, 0.5);
     m_statusReply = addField(StatusBar1, "lbStatusReply");
     m_statusRecording = addField(StatusBar1, "lbStatusRecording");
-    m_statusNotice = addField(StatusBar1, "lbStatusNotice", 1, false);
+    m_statusNotice = addField(StatusBar1, "lbStatusNotice", 1);
     layout()->addWidget(StatusBar1);
     // The pages keep their room: the window grows by the bar.
     resize(width(), height() + kStatusBarHeight);

@@ -3,20 +3,20 @@
 #include <QPainter>
 #include <QStyle>
 
-TElidedLabel::TElidedLabel(QWidget* parent, bool shrinks) : QLabel(parent), m_shrinks(shrinks)
+TElidedLabel::TElidedLabel(QWidget* parent, double keep) : QLabel(parent), m_keep(keep)
 {
     setTextFormat(Qt::PlainText);
 }
 
 QSize TElidedLabel::minimumSizeHint() const
 {
-    if (!m_shrinks)
-        return sizeHint();
-    const QSize whole = QLabel::minimumSizeHint();
+    const QSize whole = sizeHint();
+    if (m_keep >= 1)
+        return whole;
     const QMargins m = contentsMargins();
     const int least =
         fontMetrics().horizontalAdvance(QStringLiteral("x\u2026x")) + m.left() + m.right() + 2 * margin();
-    return {std::min(whole.width(), least), whole.height()};
+    return {std::min(whole.width(), std::max(least, int(whole.width() * m_keep))), whole.height()};
 }
 
 QString TElidedLabel::shownText() const

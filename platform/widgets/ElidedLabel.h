@@ -4,13 +4,13 @@
 
 // A one-line label that, given less room than its text needs, shows the text cut in the middle
 // ("/dev/tty…2 connected") and offers the whole text as its tooltip. Its text stays whole, so
-// assistive technology reads all of it. shrinks false: it never asks for less than its text
-// (the layout takes the room from the others first).
+// assistive technology reads all of it. keep: the share of its text's width it asks for at
+// least (0: a few letters, 1: never cut), so that a layout short of room cuts the others first.
 class TElidedLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit TElidedLabel(QWidget* parent = nullptr, bool shrinks = true);
+    explicit TElidedLabel(QWidget* parent = nullptr, double keep = 0);
 
     QSize minimumSizeHint() const override;
     // What the label shows at its present width.
@@ -20,5 +20,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_shrinks;
+    double m_keep;
 };
