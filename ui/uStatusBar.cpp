@@ -17,7 +17,7 @@
 namespace {
 
 // A field too long for the bar is cut in the middle, its whole text in the tooltip. The link's
-// path gives way first, the scanner's line to half; test mode, the age and a notice keep theirs
+// path gives way; test mode, the scanner, the age and a notice keep theirs
 // (the age gives way to a notice, see fitStatusFields).
 QLabel* addField(QStatusBar* bar, const char* name, int stretch = 0, double keep = 1)
 {
@@ -46,7 +46,7 @@ void TfrmMain::createStatusBar()
     StatusBar1->setFixedHeight(kStatusBarHeight);
     m_statusLink = addField(StatusBar1, "lbStatusLink", 0, 0);
     m_statusTestMode = addField(StatusBar1, "lbStatusTestMode");
-    m_statusScanner = addField(StatusBar1, "lbStatusScanner", 0, 0.5);
+    m_statusScanner = addField(StatusBar1, "lbStatusScanner");
     m_statusReply = addField(StatusBar1, "lbStatusReply");
     m_statusRecording = addField(StatusBar1, "lbStatusRecording");
     m_statusNotice = addField(StatusBar1, "lbStatusNotice", 1);
