@@ -306,7 +306,7 @@ void TestRobotCheck::linkClosedStopsAtOnce_data()
     QTest::addColumn<QString>("summaryStart");
     QTest::addColumn<QString>("notRun");
     QTest::newRow("robot gone") << true << "The link was lost at brush: "
-                                << "not run: the link was lost";
+                                << "not run: the link was lost before this step";
     QTest::newRow("Disconnect") << false << "Cancelled: "
                                 << "";
 }
@@ -341,6 +341,11 @@ void TestRobotCheck::linkClosedStopsAtOnce()
         QVERIFY(check().summary().endsWith(ustrres::byKey("chkleftrunning")));
         QCOMPARE(check().lines().last().part, QStringLiteral("right wheel"));
         QCOMPARE(check().lines().last().value, notRun);
+        const auto brush =
+            std::find_if(check().lines().begin(), check().lines().end(),
+                         [](const RobotCheck::Line& l) { return l.part == QLatin1String("brush"); });
+        QVERIFY(brush != check().lines().end());
+        QCOMPARE(brush->value, ustrres::byKey("chklostduring"));
     } else {
         // Disconnect left test mode, which stops the brush; nothing is sent after it.
         QVERIFY(s.program.errors.isEmpty());

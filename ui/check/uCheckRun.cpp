@@ -342,9 +342,10 @@ void TRobotCheck::linkLost()
         m_testModeSwitched || m_rotationSwitched || m_brushOn || m_vacuumOn || m_sideBrushOn || m_wheelOn;
     // Nothing can be switched off over a closed link: the robot may still do what the check began.
     m_testModeSwitched = m_rotationSwitched = m_brushOn = m_vacuumOn = m_sideBrushOn = m_wheelOn = false;
+    // As the report says it: the step it was lost at, and the ones never run.
     for (int i = m_stepIndex; i < m_steps.size(); ++i) {
         if (m_steps[i].partKey)
-            addSkipped(m_steps[i].partKey, text("chklinklost"));
+            addSkipped(m_steps[i].partKey, text(i == m_stepIndex ? "chklostduring" : "chklinklost"));
     }
     QString summary = text("chklostat").arg(at, RobotCheck::summary(m_lines));
     if (leftOn)
