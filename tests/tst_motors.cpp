@@ -465,9 +465,10 @@ void TestMotors::readingsWhileThePageShows()
     ProgramFixture::idle();
     QVERIFY(ModuleMain->TimerMotors->isActive());
     QCOMPARE(ModuleMain->TimerMotors->interval(), 500);
-    // The timer's own ticks reach the robot.
+    // The timer's own ticks reach the robot, and their replies the page (the simulator logs a
+    // command before the reply's completion runs here).
     QTRY_VERIFY(s.sentWithReadings().contains(QStringLiteral("GetMotors")));
-    QCOMPARE(ui.lbBrushReading->text(), QStringLiteral("0 rpm, 0 mA"));
+    QTRY_COMPARE(ui.lbBrushReading->text(), QStringLiteral("0 rpm, 0 mA"));
     QCOMPARE(ui.lbLeftWheelReading->text(), QStringLiteral("0 rpm, load 0 %, 0 mm/s"));
     QCOMPARE(ui.lbSideBrushReading->text(), QStringLiteral("0 mA"));
     QCOMPARE(ui.listMotorReadings->item(0)->text(), QStringLiteral("LeftWheel_PositionInMM: 0"));
@@ -475,6 +476,8 @@ void TestMotors::readingsWhileThePageShows()
 
     // The brush on: its RPM near the bar's value, its current up.
     clickBox(ui.chBrush);
+    // A read the timer asked for before the click is on its way: it is not this tick's.
+    settleReads();
     s.markLog();
     ModuleMain->TimerMotorsTimer();
     settleReads();
