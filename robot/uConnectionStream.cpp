@@ -400,6 +400,14 @@ void TRobotConnect::StopSafety(quint64 id)
     m_worker->stopStanding(id);
 }
 
+void TRobotConnect::Uninterrupted(const std::function<void()>& body)
+{
+    if (m_worker->onWorker())
+        m_worker->withoutUrgent(body);
+    else
+        body();
+}
+
 bool TRobotConnect::WaitForReads(int timeoutMs)
 {
     const bool idle = m_worker->waitForReads(timeoutMs);

@@ -110,6 +110,9 @@ public:
     quint64 SubmitSafety(Job job);
     quint64 StartSafety(int periodMs, Job job);
     void StopSafety(quint64 id);
+    // Inside a job: body's exchanges go out before any request that waits or comes meanwhile
+    // (what the job decided is what the robot gets next).
+    void Uninterrupted(const std::function<void()>& body);
     // Runs every completion (the controller's guard, so that an error shows as any handler's);
     // unset, an error of a completion is dropped.
     std::function<void(const Completion&)> CompletionGuard;

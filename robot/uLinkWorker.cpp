@@ -1,5 +1,6 @@
 #include "robot/uLinkWorker.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
@@ -258,8 +259,17 @@ double TLinkWorker::costPerRequestUs()
     return m_picks > 0 ? double(m_costNs) / 1000.0 / double(m_picks) : 0.0;
 }
 
+void TLinkWorker::withoutUrgent(const std::function<void()>& body)
+{
+    ++m_urgentHeld;
+    const auto release = qScopeGuard([this] { --m_urgentHeld; });
+    body();
+}
+
 void TLinkWorker::serveUrgent()
 {
+    if (m_urgentHeld > 0)
+        return;
     std::unique_lock lock(m_mutex);
     for (;;) {
         TLinkScheduler::Pick picked;

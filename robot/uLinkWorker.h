@@ -64,6 +64,11 @@ public:
     // On the worker, inside a job: runs the user and safety requests that wait, so that they wait
     // at most for the exchange in flight, not for the rest of a read of several commands.
     void serveUrgent();
+    // On the worker, inside a job: body's exchanges go out with nothing served before or between
+    // them, so that a command the job decided on under its own lock reaches the robot before any
+    // request made after that decision (a stop the user sent after ending a drive follows its
+    // renewal, never precedes it).
+    void withoutUrgent(const std::function<void()>& body);
     // On the worker: the link's own time of the exchange just done, counted to the request that
     // runs.
     void addLinkTime(qint64 ns)
@@ -105,6 +110,7 @@ private:
     // Worker only: the running request's link time so far and its exchanges.
     qint64 m_linkNs = 0;
     int m_exchanges = 0;
+    int m_urgentHeld = 0; // withoutUrgent's depth
     qint64 m_costNs = 0;
     qint64 m_picks = 0;
     QList<Completion> m_completions;                 // ended reads', for the GUI thread

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kSensorsPage = 1;
@@ -57,6 +59,7 @@ class TestLinkReads : public QObject
     Q_OBJECT
 private slots:
     void userGoesBetweenTheCommandsOfARead();
+    void decidedCommandGoesBeforeTheUsers();
     void staleReadShowsNothing_data();
     void staleReadShowsNothing();
     void slowRobotSharesTheLink();
@@ -84,6 +87,29 @@ void TestLinkReads::userGoesBetweenTheCommandsOfARead()
     QCOMPARE(log.mid(at + 1, kRefresh.size() - 1 - before), kRefresh.mid(before + 1));
     QVERIFY(sensorRowCount() > 0);
     QVERIFY(s.program.errors.isEmpty());
+}
+
+void TestLinkReads::decidedCommandGoesBeforeTheUsers()
+{
+    // A safety job's command, decided under its own lock, goes out before a command of the user's
+    // that came after the decision: a renewal never follows the stop the user sent after ending
+    // the drive.
+    PageSession s;
+    QVERIFY(s.start(true, kScannerPage));
+    std::atomic<bool> decided{false};
+    RobotConnect->SubmitSafety([&decided]() -> std::function<void()> {
+        ModuleMain->Uninterrupted([&decided] {
+            decided = true;
+            // Held up between its decision and its command, as a worker is on a busy machine.
+            QThread::msleep(300);
+            RobotConnect->SendCommand(QStringLiteral("GetWarranty"));
+        });
+        return {};
+    });
+    QTRY_VERIFY(decided);
+    RobotConnect->SendCommand(QStringLiteral("GetVersion"));
+    QTRY_COMPARE(s.sent().size(), 2);
+    QCOMPARE(s.sent(), (QStringList{"GetWarranty", "GetVersion"}));
 }
 
 void TestLinkReads::staleReadShowsNothing_data()

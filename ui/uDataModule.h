@@ -225,6 +225,9 @@ public:
     // worker, what it returns on the GUI thread. 0 when no link is open.
     quint64 StartSafety(int periodMs, std::function<std::function<void()>()> job);
     void StopSafety(quint64 id);
+    // Inside such a job, on the worker: body's commands go out before any request of the user's
+    // that waits or comes meanwhile.
+    void Uninterrupted(const std::function<void()>& body);
     // The link's read a timer asks for (clock, sensors, scans, motors; -1 for another), and a
     // console slot's repeats.
     int ReadOf(const QTimer* timer) const;

@@ -62,6 +62,11 @@ void TModuleMain::StopSafety(quint64 id)
     RobotConnect->StopSafety(id);
 }
 
+void TModuleMain::Uninterrupted(const std::function<void()>& body)
+{
+    RobotConnect->Uninterrupted(body);
+}
+
 void TModuleMain::DropRead(int read)
 {
     if (read < 0 || read >= m_readGenerations.size())

@@ -69,27 +69,37 @@ void TDriveGuard::SubmitSafety()
     // on the worker, and a reading that calls for a stop sends it there and then, before the next
     // reply is asked for.
     m_standing = ModuleMain->StartSafety(kStandingMs, [this, shared = m_shared]() -> std::function<void()> {
-        std::unique_lock lock(shared->mutex);
-        if (!shared->drive)
-            return {};
-        const Drive drive = *shared->drive;
-        const quint64 generation = shared->generation;
-        const TDriveState state = shared->state;
-        const qint64 sinceRenew = shared->sinceRenew.isValid() ? shared->sinceRenew.elapsed() : kRenewMs;
-        // A renewal is cheap: it goes out early rather than wait behind a long read.
-        const bool renew = sinceRenew >= kRenewMs ||
-                           (sinceRenew >= kFastestPollMs && sinceRenew + shared->expectedMs >= kRenewMs);
-        const bool poll =
-            !shared->sincePoll.isValid() || shared->sincePoll.elapsed() >= PollIntervalMs(shared->pollMs);
+        Drive drive;
+        quint64 generation = 0;
+        TDriveState state = Stopped;
+        qint64 sinceRenew = 0;
+        bool renew = false;
+        bool poll = false;
+        DriveRules::Watch watch;
+        // A drive the GUI thread ends after this look sends its stop after the renewal: the
+        // renewal goes out before any request that comes meanwhile, never after the stop.
+        ModuleMain->Uninterrupted([&] {
+            std::unique_lock lock(shared->mutex);
+            if (!shared->drive)
+                return;
+            drive = *shared->drive;
+            generation = shared->generation;
+            state = shared->state;
+            sinceRenew = shared->sinceRenew.isValid() ? shared->sinceRenew.elapsed() : kRenewMs;
+            // A renewal is cheap: it goes out early rather than wait behind a long read.
+            renew = sinceRenew >= kRenewMs ||
+                    (sinceRenew >= kFastestPollMs && sinceRenew + shared->expectedMs >= kRenewMs);
+            poll =
+                !shared->sincePoll.isValid() || shared->sincePoll.elapsed() >= PollIntervalMs(shared->pollMs);
+            if (renew)
+                shared->sinceRenew.start();
+            watch = shared->watch;
+            lock.unlock();
+            if (renew)
+                Robot->SetMotorWheelsDistance(drive.travel.left, drive.travel.right, drive.travel.speed);
+        });
         if (!renew && !poll)
             return {};
-        if (renew)
-            shared->sinceRenew.start();
-        DriveRules::Watch watch = shared->watch;
-        lock.unlock();
-
-        if (renew)
-            Robot->SetMotorWheelsDistance(drive.travel.left, drive.travel.right, drive.travel.speed);
         Reason why;
         QElapsedTimer took;
         took.start();
@@ -106,22 +116,27 @@ void TDriveGuard::SubmitSafety()
             if (!firstMs)
                 firstMs = int(took.elapsed());
         }
-        lock.lock();
-        if (poll) {
-            shared->watch = watch;
-            shared->pollMs = int(took.elapsed());
-            shared->firstReadMs = firstMs;
-            shared->sincePoll.start();
-        }
-        const bool stop = why && shared->generation == generation;
-        if (stop) {
-            shared->watch.loadHigh = {};
-            shared->drive.reset();
-            ++shared->generation;
-        }
-        lock.unlock();
-        if (stop)
-            Robot->SetMotorWheelsDisable();
+        bool stop = false;
+        // Likewise the stop: a drive the GUI thread starts after this look sends its travel after
+        // the stop, not before it.
+        ModuleMain->Uninterrupted([&] {
+            std::unique_lock lock(shared->mutex);
+            if (poll) {
+                shared->watch = watch;
+                shared->pollMs = int(took.elapsed());
+                shared->firstReadMs = firstMs;
+                shared->sincePoll.start();
+            }
+            stop = why && shared->generation == generation;
+            if (stop) {
+                shared->watch.loadHigh = {};
+                shared->drive.reset();
+                ++shared->generation;
+            }
+            lock.unlock();
+            if (stop)
+                Robot->SetMotorWheelsDisable();
+        });
         const int gap = renew ? int(std::min<qint64>(sinceRenew, 1 << 20)) : -1;
         return [this, stop, why, generation, gap] {
             if (gap >= 0)
