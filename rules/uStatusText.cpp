@@ -6,12 +6,13 @@
 
 namespace StatusText {
 
-QString linkText(bool connected, const QString& endpoint, const QTime& lostAt)
+QString linkText(bool connected, const QString& endpoint, const QTime& lostAt, bool answered)
 {
     if (connected)
         return ustrres::statusconnected().arg(endpoint);
     if (lostAt.isValid())
-        return ustrres::statuslinklost().arg(lostAt.toString(QStringLiteral("HH:mm:ss")));
+        return (answered ? ustrres::statuslinklost() : ustrres::statuslinknoanswer())
+            .arg(lostAt.toString(QStringLiteral("HH:mm:ss")));
     return ustrres::statusnotconnected();
 }
 

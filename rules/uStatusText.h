@@ -10,8 +10,10 @@
 namespace StatusText {
 
 // "<endpoint> connected" while open; "link lost at HH:MM:SS: values shown are from before" after
-// the link closed by itself; otherwise "not connected".
-QString linkText(bool connected, const QString& endpoint, const QTime& lostAt);
+// the link closed by itself once the robot had answered on it; "link lost at HH:MM:SS: no answer
+// from the robot" when it never had (a Connect clears the last robot's values before its
+// greeting); otherwise "not connected".
+QString linkText(bool connected, const QString& endpoint, const QTime& lostAt, bool answered = true);
 // Test mode as the program tracks it: on, off or not known.
 QString testModeText(TTestMode testMode);
 // The laser scanner as asked; while scans are polled out of test mode, the warning that they

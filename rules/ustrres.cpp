@@ -94,6 +94,7 @@ const Entry kEntries[] = {
     {"statusconnected", "%1 connected"},
     {"statusnotconnected", "not connected"},
     {"statuslinklost", "link lost at %1: values shown are from before"},
+    {"statuslinknoanswer", "link lost at %1: no answer from the robot"},
     {"statustestmodeon", "test mode on"},
     {"statustestmodeoff", "test mode off"},
     {"statustestmodenotknown", "test mode not known"},
@@ -573,6 +574,10 @@ QString statusnotconnected()
 QString statuslinklost()
 {
     return textOf("statuslinklost");
+}
+QString statuslinknoanswer()
+{
+    return textOf("statuslinknoanswer");
 }
 QString statustestmodeon()
 {

@@ -60,6 +60,7 @@ QString motorrefused();
 QString statusconnected();
 QString statusnotconnected();
 QString statuslinklost();
+QString statuslinknoanswer();
 QString statustestmodeon();
 QString statustestmodeoff();
 QString statustestmodenotknown();

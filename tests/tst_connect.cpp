@@ -304,9 +304,16 @@ void TestConnect::connectForgetsThePreviousRobot()
     QCOMPARE(scanSlots(), QList<QStringList>(ScanRules::kAngles));
     for (int row = 0; row < sensorRowCount(); ++row)
         QCOMPARE(sensorCell(row, 1), QString());
-    // The last robot's reply is no reply of this one.
-    if (!answers)
+    // The last robot's reply is no reply of this one, and nothing shown is from before.
+    if (!answers) {
         QCOMPARE(age->text(), QString());
+        const QString link = frmMain->StatusBar1->findChild<QLabel*>(QStringLiteral("lbStatusLink"))->text();
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^link lost at \\d\\d:\\d\\d:\\d\\d: no answer from the robot$"))
+                     .match(link)
+                     .hasMatch(),
+                 qPrintable(link));
+    }
 }
 
 void TestConnect::connectTwiceAndDisconnectTwice()

@@ -22,19 +22,25 @@ void TestStatusText::linkText_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QTime>("lostAt");
+    QTest::addColumn<bool>("answered"); // the robot replied on the link at least once
     QTest::addColumn<QString>("text");
-    QTest::newRow("open") << true << QTime() << "TCP:127.0.0.1:21 connected";
-    QTest::newRow("open again after a loss") << true << QTime(12, 3, 4) << "TCP:127.0.0.1:21 connected";
-    QTest::newRow("lost") << false << QTime(9, 5, 7) << "link lost at 09:05:07: values shown are from before";
-    QTest::newRow("closed") << false << QTime() << "not connected";
+    QTest::newRow("open") << true << QTime() << true << "TCP:127.0.0.1:21 connected";
+    QTest::newRow("open again after a loss")
+        << true << QTime(12, 3, 4) << true << "TCP:127.0.0.1:21 connected";
+    QTest::newRow("lost") << false << QTime(9, 5, 7) << true
+                          << "link lost at 09:05:07: values shown are from before";
+    QTest::newRow("greeting unanswered")
+        << false << QTime(9, 5, 7) << false << "link lost at 09:05:07: no answer from the robot";
+    QTest::newRow("closed") << false << QTime() << true << "not connected";
 }
 
 void TestStatusText::linkText()
 {
     QFETCH(bool, connected);
     QFETCH(QTime, lostAt);
+    QFETCH(bool, answered);
     QFETCH(QString, text);
-    QCOMPARE(StatusText::linkText(connected, QStringLiteral("TCP:127.0.0.1:21"), lostAt), text);
+    QCOMPARE(StatusText::linkText(connected, QStringLiteral("TCP:127.0.0.1:21"), lostAt, answered), text);
 }
 
 void TestStatusText::testModeText_data()

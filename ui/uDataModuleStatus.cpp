@@ -21,9 +21,11 @@ void TModuleMain::UpdateStatusBar(bool withReplyAge)
     const bool lost = !connected && link && link->LinkLostAt.isValid();
     // A replay's link is the simulator's pty in a folder of its own: the bar names the recording.
     const QString replay = connected ? ReplayStatus() : QString();
+    // No reply on the lost link: the greeting went unanswered and the last robot's values are gone.
+    const bool answered = link && link->SinceLastReply.isValid();
     frmMain->ShowStatus(!replay.isEmpty() ? replay
                                           : StatusText::linkText(connected, link ? link->Endpoint : QString(),
-                                                                 link ? link->LinkLostAt : QTime()),
+                                                                 link ? link->LinkLostAt : QTime(), answered),
                         StatusText::testModeText(testMode),
                         StatusText::scannerText(frmMain->LdsRotationOn, emptyScans, !lost), emptyScans);
     frmMain->ShowRecordingStatus(RecordingStatus());
