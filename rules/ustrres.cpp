@@ -352,6 +352,7 @@ const Entry kEntries[] = {
     {"recordingstatus", "recording: %1 exchanges, %2"},
     {"replaystatus", "replay of %1, recorded %2"},
     {"errorstartrecording", "Cannot record to \"%1\": %2"},
+    {"recordingfiletype", "Session recording"},
     {"recordingwritefailed",
      "The recording stopped: writing \"%1\" failed (%2). It holds everything up to the last reply."},
     {"recordingfull", "The recording stopped at %2 MB: \"%1\" holds everything up to then."},
@@ -999,6 +1000,10 @@ QString replaystatus()
 QString errorstartrecording()
 {
     return textOf("errorstartrecording");
+}
+QString recordingfiletype()
+{
+    return textOf("recordingfiletype");
 }
 QString recordingwritefailed()
 {

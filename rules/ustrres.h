@@ -195,6 +195,8 @@ QString reportchooseanother();
 QString recordingstatus();
 QString replaystatus();
 QString errorstartrecording();
+// The recordings' kind in the save and open dialogs.
+QString recordingfiletype();
 QString recordingwritefailed();
 QString recordingfull();
 QString errornotrecording();

@@ -19,7 +19,11 @@
 
 namespace {
 
-const QString kRecordingFilter = QStringLiteral("Session recording|*.jsonl|ALL|*.*");
+// In the language in force, so not made once at start.
+QString recordingFilter()
+{
+    return ustrres::recordingfiletype() + QStringLiteral("|*.jsonl|ALL|*.*");
+}
 
 } // namespace
 
@@ -28,7 +32,7 @@ void TModuleMain::actRecordSessionExecute()
     TSessionRecorder& recorder = *RobotConnect->Recorder;
     QString name = QStringLiteral("quorvel-session-%1.jsonl")
                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")));
-    if (!Dialogs::saveFile(kRecordingFilter, QStringLiteral("."), name))
+    if (!Dialogs::saveFile(recordingFilter(), QStringLiteral("."), name))
         return;
     QString error;
     if (!recorder.start(name, VersionInfo::VersionText(4), &error)) {
@@ -76,7 +80,7 @@ void TModuleMain::WatchRecorder()
 void TModuleMain::actOpenRecordingExecute()
 {
     QString name;
-    if (!Dialogs::openFile(kRecordingFilter, QStringLiteral("."), name))
+    if (!Dialogs::openFile(recordingFilter(), QStringLiteral("."), name))
         return;
     QDateTime recordedAt;
     QString error;
