@@ -338,7 +338,8 @@ void TestRobotCheck::linkClosedStopsAtOnce()
     if (robotGone) {
         // Said at once: the link's own box, the step, what may still run, the steps not run.
         QVERIFY(!s.program.errors.isEmpty());
-        QVERIFY(check().summary().endsWith(ustrres::byKey("chkleftrunning")));
+        QVERIFY2(check().summary().endsWith(QStringLiteral(" skipped. ") + ustrres::byKey("chkleftrunning")),
+                 qPrintable(check().summary()));
         QCOMPARE(check().lines().last().part, QStringLiteral("right wheel"));
         QCOMPARE(check().lines().last().value, notRun);
         const auto brush =

@@ -349,7 +349,8 @@ void TRobotCheck::linkLost()
     }
     QString summary = text("chklostat").arg(at, RobotCheck::summary(m_lines));
     if (leftOn)
-        summary += QLatin1Char(' ') + text("chkleftrunning");
+        // The count ends its sentence before the warning starts its own.
+        summary += QStringLiteral(". ") + text("chkleftrunning");
     finish(summary);
 }
 
