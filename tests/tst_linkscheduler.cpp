@@ -20,37 +20,37 @@ struct Run
     QMap<QChar, int> meanPeriodMs;
 };
 
-struct Spec
+struct Plan
 {
     QChar letter;
     int a = 0;
     int b = 0;
 };
 
-QList<Spec> specsOf(const QString& text)
+QList<Plan> plansOf(const QString& text)
 {
-    QList<Spec> specs;
+    QList<Plan> plans;
     for (const QString& item : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
-        specs.append({parts[0].at(0), parts[1].toInt(), parts[2].toInt()});
+        plans.append({parts[0].at(0), parts[1].toInt(), parts[2].toInt()});
     }
-    return specs;
+    return plans;
 }
 
 Run simulate(const QString& readsText, const QString& usersText, const QString& safetyText, int n)
 {
     TLinkScheduler s;
-    const QList<Spec> reads = specsOf(readsText);
-    QList<Spec> users = specsOf(usersText);
-    const QList<Spec> safety = specsOf(safetyText);
+    const QList<Plan> reads = plansOf(readsText);
+    QList<Plan> users = plansOf(usersText);
+    const QList<Plan> safety = plansOf(safetyText);
     QList<qint64> nextTick;
-    for (const Spec& r : reads) {
+    for (const Plan& r : reads) {
         s.addRead(QString(r.letter), r.a);
         nextTick << 0;
     }
-    QMap<TLinkScheduler::Id, Spec> oneOffs;
-    QMap<TLinkScheduler::Id, Spec> standing;
-    for (const Spec& x : safety)
+    QMap<TLinkScheduler::Id, Plan> oneOffs;
+    QMap<TLinkScheduler::Id, Plan> standing;
+    for (const Plan& x : safety)
         standing.insert(s.addStanding(x.a, 0), x);
     QMap<QChar, QList<qint64>> starts;
     Run run;
@@ -76,12 +76,12 @@ Run simulate(const QString& readsText, const QString& usersText, const QString& 
             now = next;
             continue;
         }
-        Spec spec = p.read >= 0               ? reads[p.read]
+        Plan plan = p.read >= 0               ? reads[p.read]
                     : oneOffs.contains(*p.id) ? oneOffs.take(*p.id)
                                               : standing[*p.id];
-        const int linkMs = spec.b;
-        run.order += spec.letter;
-        starts[spec.letter] << now;
+        const int linkMs = plan.b;
+        run.order += plan.letter;
+        starts[plan.letter] << now;
         s.finished(p, now, linkMs);
         now += linkMs;
     }
@@ -177,11 +177,11 @@ void TestLinkScheduler::order()
     QCOMPARE(run.order, order);
     // Over a longer run, the shares.
     const Run longRun = simulate(reads, users, safety, 400);
-    const QList<Spec> readSpecs = specsOf(reads);
+    const QList<Plan> readPlans = plansOf(reads);
     QStringList shown;
     for (auto it = longRun.meanPeriodMs.cbegin(); it != longRun.meanPeriodMs.cend(); ++it) {
-        if (std::any_of(readSpecs.begin(), readSpecs.end(),
-                        [&](const Spec& r) { return r.letter == it.key(); }))
+        if (std::any_of(readPlans.begin(), readPlans.end(),
+                        [&](const Plan& r) { return r.letter == it.key(); }))
             shown << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
     }
     // Within 2 % of the figures the rule gives.
